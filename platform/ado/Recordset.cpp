@@ -419,6 +419,20 @@ void Recordset::setTableIdentity(const QString &identity)
     m_data->tableIdentity = identity;
 }
 
+void Recordset::setOriginDoubt(const QString &reason)
+{
+    m_data->originDoubt = reason;
+}
+
+void Recordset::takeStoredRow(qint64 position, const std::vector<Variant> &values)
+{
+    RecordsetData &d = openData();
+    if (d.forwardStream || position < 1 || position > d.rows || int(values.size()) != d.columnCount())
+        return;
+    for (int i = 0; i < d.columnCount(); ++i)
+        d.setAt(position - 1, i, values[size_t(i)]);
+}
+
 void Recordset::noteSessionRan()
 {
     m_data->sessionRanSince = true;

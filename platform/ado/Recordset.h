@@ -85,6 +85,13 @@ public:
     // The identity of the rows' table as it was when they were read (ado::tableIdentity): a write
     // finds the name standing for another table now and is refused.
     void setTableIdentity(const QString &identity);
+    // Why the rows are not their table's stored rows one for one, as decided aside when they were
+    // read (ResultWritePlan: the statement's text read in its session's own way, and the database's
+    // plan of it); a reason makes the rows read-only, an empty one leaves that to the other checks.
+    void setOriginDoubt(const QString &reason);
+    // Takes values as the row at position (1-based) as the database holds it now, read again
+    // after a write to it was refused: the next write finds the row by them.
+    void takeStoredRow(qint64 position, const std::vector<Variant> &values);
     // The record set's session ran another statement since the rows were read.
     void noteSessionRan();
 

@@ -1,9 +1,11 @@
 // Reading a statement for the readings of tables its rows come from.
 #include "platform/ado/ResultOrigin.h"
 
+#include "platform/ado/ResultPlan.h"
 #include "platform/ado/StatementWords.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <vector>
@@ -66,34 +68,24 @@ QStringList commonTableNames(const StatementWords &words, bool &recursive)
     return names;
 }
 
-} // namespace
-
-QString uncertainOrigin(const QString &statement, const SqlReader &reader, const QString &table)
+// A name the statement reads as a table: its last part upper-cased, and the part before it (the
+// database or schema), empty where the name is not qualified.
+struct ReadName
 {
-    const StatementWords words(statement, reader);
-    const QString name = table.toUpper();
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString word = words.at(i);
-        if (word == QLatin1String("UNION") || word == QLatin1String("INTERSECT") || word == QLatin1String("EXCEPT")
-            || word == QLatin1String("MINUS"))
-            return QStringLiteral("Read-only: the rows come from a compound query (%1), so which table, if any, each "
-                                  "row was read from cannot be told.")
-                .arg(word);
-        if (word == QLatin1String("FOR") && words.at(i + 1) == QLatin1String("SYSTEM_TIME"))
-            return QStringLiteral("Read-only: the rows come from the history of %1 (FOR SYSTEM_TIME), whose past "
-                                  "rows cannot be written.")
-                .arg(table);
-    }
-    bool recursive = false;
-    const QStringList common = commonTableNames(words, recursive);
-    if (recursive)
-        return QStringLiteral("Read-only: the rows come from a recursive query, so which stored row each row shown "
-                              "is cannot be told.");
+    QString qualifier;
+    QString name;
+};
 
-    // Each name read as a table: after FROM or JOIN, or after a comma in a FROM list; of a
-    // qualified name its last part.
-    QHash<QString, int> reads;
-    bool derivedAlias = false;
+struct Readings
+{
+    QList<ReadName> names;
+    QSet<QString> derivedAliases; // names the statement gives the rows of a subquery
+};
+
+// Each name read as a table: after FROM or JOIN, or after a comma in a FROM list.
+Readings readingsOf(const StatementWords &words)
+{
+    Readings out;
     std::vector<bool> inFrom{false};
     bool expectTable = false;
     for (qsizetype i = 0; i < words.size(); ++i) {
@@ -107,8 +99,7 @@ QString uncertainOrigin(const QString &statement, const SqlReader &reader, const
             if (inFrom.size() > 1)
                 inFrom.pop_back();
             const qsizetype alias = words.at(i + 1) == QLatin1String("AS") ? i + 2 : i + 1;
-            if (words.nameAt(alias) == name)
-                derivedAlias = true;
+            out.derivedAliases.insert(words.nameAt(alias));
             continue;
         }
         if (expectTable) {
@@ -117,7 +108,7 @@ QString uncertainOrigin(const QString &statement, const SqlReader &reader, const
                 qsizetype last = i;
                 while (words.at(last + 1) == QLatin1String(".") && last + 2 < words.size())
                     last += 2;
-                ++reads[words.nameAt(last)];
+                out.names.append({last > i ? words.nameAt(last - 2) : QString(), words.nameAt(last)});
                 i = last;
             }
             continue;
@@ -131,6 +122,98 @@ QString uncertainOrigin(const QString &statement, const SqlReader &reader, const
             inFrom.back() = false;
         }
     }
+    return out;
+}
+
+// A compound query's operator: the word, not a name the statement gives a column (AS minus).
+bool compoundAt(const StatementWords &words, qsizetype i)
+{
+    const QString word = words.at(i);
+    if (word != QLatin1String("UNION") && word != QLatin1String("INTERSECT") && word != QLatin1String("EXCEPT")
+        && word != QLatin1String("MINUS"))
+        return false;
+    if (i == 0 || words.at(i - 1) == QLatin1String("AS") || words.at(i - 1) == QLatin1String(","))
+        return false;
+    static const QStringList next{QStringLiteral("SELECT"), QStringLiteral("("),      QStringLiteral("ALL"),
+                                  QStringLiteral("DISTINCT"), QStringLiteral("VALUES"), QStringLiteral("TABLE"),
+                                  QStringLiteral("WITH")};
+    return next.contains(words.at(i + 1));
+}
+
+// Why the statement's rows are no table's stored rows whatever table they name: a recursive
+// query, a compound query, a table's history. Empty where none of these.
+QString statementDoubt(const StatementWords &words, const QString &table)
+{
+    bool recursive = false;
+    commonTableNames(words, recursive);
+    if (recursive)
+        return QStringLiteral("Read-only: the rows come from a recursive query, so which stored row each row shown "
+                              "is cannot be told.");
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (compoundAt(words, i))
+            return QStringLiteral("Read-only: the rows come from a compound query (%1), so which table, if any, each "
+                                  "row was read from cannot be told.")
+                .arg(words.at(i));
+        if (words.at(i) == QLatin1String("FOR") && words.at(i + 1) == QLatin1String("SYSTEM_TIME"))
+            return QStringLiteral("Read-only: the rows come from the history of %1 (FOR SYSTEM_TIME), whose past "
+                                  "rows cannot be written.")
+                .arg(table.isEmpty() ? QStringLiteral("its table") : table);
+    }
+    return QString();
+}
+
+// Whether the statement's own SELECT (not one in a subquery) returns DISTINCT rows.
+bool distinctRows(const StatementWords &words)
+{
+    const qsizetype outer = words.afterBrackets(0);
+    qsizetype i = outer;
+    if (words.at(i) == QLatin1String("WITH")) {
+        // Past the common table expressions to the statement's own SELECT.
+        i = words.findAtDepth(i, QStringLiteral("SELECT"));
+        if (i < 0)
+            return false;
+    }
+    if (words.at(i) != QLatin1String("SELECT"))
+        return false;
+    qsizetype next = i + 1;
+    while (words.at(next) == QLatin1String("STRAIGHT_JOIN") || words.at(next).startsWith(QLatin1String("SQL_")))
+        ++next;
+    return words.at(next) == QLatin1String("DISTINCT") || words.at(next) == QLatin1String("DISTINCTROW");
+}
+
+} // namespace
+
+int tableReadings(const QString &statement, const SqlReader &reader, const QString &table, const QString &qualifier)
+{
+    const StatementWords words(statement, reader);
+    const QString name = table.toUpper();
+    const QString place = qualifier.toUpper();
+    int reads = 0;
+    for (const ReadName &read : readingsOf(words).names)
+        if (read.name == name && (read.qualifier.isEmpty() || place.isEmpty() || read.qualifier == place))
+            ++reads;
+    return reads;
+}
+
+QString uncertainOrigin(const QString &statement, const SqlReader &reader, const QString &table)
+{
+    const StatementWords words(statement, reader);
+    const QString name = table.toUpper();
+    if (const QString doubt = statementDoubt(words, table); !doubt.isEmpty())
+        return doubt;
+    bool recursive = false;
+    const QStringList common = commonTableNames(words, recursive);
+    if (common.contains(name))
+        return QStringLiteral("Read-only: %1 is the query's name for the rows of a common table expression (WITH), "
+                              "not a stored table.")
+            .arg(table);
+    if (distinctRows(words))
+        return QStringLiteral("Read-only: the rows are DISTINCT, so a row shown may stand for several stored rows.");
+
+    const Readings readings = readingsOf(words);
+    QHash<QString, int> reads;
+    for (const ReadName &read : readings.names)
+        ++reads[read.name];
     for (const QString &cte : common)
         if (reads.value(cte) > 1)
             return QStringLiteral("Read-only: the query reads %1 more than once, so which reading each column comes "
@@ -141,13 +224,48 @@ QString uncertainOrigin(const QString &statement, const SqlReader &reader, const
         return QStringLiteral("Read-only: the query reads %1 more than once (a self-join or a subquery), so which "
                               "reading of it each column comes from cannot be told.")
             .arg(table);
-    if (read == 0 && derivedAlias)
+    if (read == 0 && readings.derivedAliases.contains(name))
         return QStringLiteral("Read-only: %1 is the query's name for the rows of a subquery, not a stored table.")
             .arg(table);
     if (read == 0)
         return QStringLiteral("Read-only: the rows of %1 are read through a view or a name of the query's own, so "
                               "which stored row each row shown is cannot be told.")
             .arg(table);
+    return QString();
+}
+
+QString plannedDoubt(const std::optional<PlannedReads> &plan, const QString &table)
+{
+    if (!plan)
+        return QString();
+    if (plan->reads > 1)
+        return QStringLiteral("Read-only: the database reads %1 more than once for this query (a join of it with "
+                              "itself or with a view of it), so which reading each column comes from cannot be told.")
+            .arg(table);
+    if (!plan->inheritors.isEmpty())
+        return QStringLiteral("Read-only: the rows of %1 include the rows of the tables that inherit from it (%2), "
+                              "and which table each row is stored in is not read. Read FROM ONLY %1 to edit its own "
+                              "rows.")
+            .arg(table, plan->inheritors.join(QStringLiteral(", ")));
+    return QString();
+}
+
+QString readOnlyResultReason(const QString &statement, const SqlReader &reader, const QList<ColumnInfo> &columns)
+{
+    QStringList tables;
+    for (const ColumnInfo &c : columns)
+        if (!c.baseTableName.isEmpty() && !tables.contains(c.baseTableName))
+            tables << c.baseTableName;
+    if (!statement.trimmed().isEmpty())
+        if (const QString doubt = statementDoubt(StatementWords(statement, reader), tables.value(0)); !doubt.isEmpty())
+            return doubt;
+    if (tables.size() > 1)
+        return QStringLiteral("Read-only: the columns come from several tables (%1), so a row shown is not one "
+                              "stored row of one table.")
+            .arg(tables.join(QStringLiteral(", ")));
+    if (tables.isEmpty())
+        return QStringLiteral("Read-only: no column shown is a stored column of a table (the values are computed "
+                              "or come from a view the database does not see through).");
     return QString();
 }
 

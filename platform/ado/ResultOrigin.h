@@ -5,14 +5,35 @@
 // statement does not read the table exactly once, plainly, the rows are not written back.
 #pragma once
 
+#include "platform/ado/ColumnInfo.h"
 #include "platform/ado/SqlReader.h"
 
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace ado {
 
 // Why the rows that statement reads from table cannot be written back, in the user's words; empty
 // where the statement reads the table once, by its name, and returns its rows as stored.
 QString uncertainOrigin(const QString &statement, const SqlReader &reader, const QString &table);
+
+// How many times the statement's text reads a table of that name (upper- or lower-case alike) in
+// its FROM lists; a name qualified with another database or schema than qualifier is another
+// table (an empty qualifier takes every one).
+int tableReadings(const QString &statement, const SqlReader &reader, const QString &table,
+                  const QString &qualifier = QString());
+
+struct PlannedReads;
+// Why the rows of table cannot be written back by what the database's plan says of the statement
+// (ResultPlan): it reads the table more than once, or reads the rows of tables inheriting from it
+// with its own. Empty where the plan finds one plain reading, or could not be asked or read.
+QString plannedDoubt(const std::optional<PlannedReads> &plan, const QString &table);
+
+// Why a result whose rows no one table identifies is read-only, in the user's words: a compound or
+// recursive query, a table's history, columns of several tables, no stored column at all. Empty
+// where the columns come from one table and the text reads nothing that leaves it uncertain.
+QString readOnlyResultReason(const QString &statement, const SqlReader &reader, const QList<ColumnInfo> &columns);
 
 } // namespace ado

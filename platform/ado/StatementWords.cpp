@@ -54,7 +54,13 @@ QString StatementWords::nameAt(qsizetype i) const
         return at(i);
     const SqlPiece &piece = m_words[size_t(i)];
     const qsizetype end = piece.closed ? piece.end - 1 : piece.end;
-    return m_sql.mid(piece.quote + 1, end - piece.quote - 1).toUpper();
+    QString name = m_sql.mid(piece.quote + 1, end - piece.quote - 1);
+    // A closing quote inside the name is written twice.
+    if (piece.closed) {
+        const QChar close = m_sql.at(piece.end - 1);
+        name.replace(QString(2, close), QString(close));
+    }
+    return name.toUpper();
 }
 
 qsizetype StatementWords::afterBrackets(qsizetype from) const

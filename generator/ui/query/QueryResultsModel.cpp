@@ -5,6 +5,8 @@
 #include "platform/ado/ColumnInfo.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
+#include "platform/ado/ResultWritePlan.h"
+#include "platform/ado/RowWriter.h"
 #include "platform/com/ComError.h"
 
 #include <QBrush>
@@ -12,35 +14,27 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-QueryResultsModel::QueryResultsModel(ado::Recordset &records, QObject *parent, QueryTableKeys *keys)
+QueryResultsModel::QueryResultsModel(ado::Recordset &records, QObject *parent, ado::Connection *aside)
     : QAbstractTableModel(parent), m_records(records)
 {
     const ado::Fields fields = records.fields();
     const int count = fields.count();
-    const bool updatable = records.supports(ado::adUpdate);
-    if (keys && updatable)
-        records.setKeyLookUp(keys->keyLookUp());
-    if (!updatable)
-        m_readOnlyReason = records.readOnlyReason();
     for (int i = 0; i < count; ++i) {
         const ado::Field field = fields.item(i);
         m_names << field.name();
         m_types.push_back(field.type());
+    }
+    if (aside) {
+        m_plan = ado::decideResultWritePlan(records, *aside);
+        m_writable = m_plan.writable;
+        m_readOnlyReason = m_plan.reason;
+    } else {
+        const bool updatable = records.supports(ado::adUpdate);
+        if (!updatable)
+            m_readOnlyReason = records.readOnlyReason();
         // A computed column has no stored value to write to.
-        const ado::ColumnInfo &column = field.info();
-        bool writable = updatable && !column.baseColumnName.isEmpty();
-        if (writable && keys) {
-            const std::optional<QueryTableKeys::Table> table = keys->table(column);
-            if (table && table->visible && !table->view)
-                records.setTableIdentity(table->identity);
-            if (!table || !table->visible || table->view) {
-                writable = false;
-                m_readOnlyReason = !table           ? QueryTableKeys::notAskedReason(column.baseTableName)
-                                   : table->visible ? QueryTableKeys::viewReason(column.baseTableName)
-                                                    : QueryTableKeys::notVisibleReason(column.baseTableName);
-            }
-        }
-        m_writable.push_back(writable);
+        for (int i = 0; i < count; ++i)
+            m_writable.push_back(updatable && !fields.item(i).info().baseColumnName.isEmpty());
     }
     if (records.eof() && records.bof())
         return;
@@ -160,12 +154,38 @@ bool QueryResultsModel::write(const QModelIndex &index, const Variant &value, co
         }
         // A lost session is said so, in the words of the window's other commands.
         ado::Connection connection = m_records.activeConnection();
-        emit WriteFailed(QueryResultsValue::notSavedMessage(m_names[index.column()], typed, value.isNull(),
-                                                            QueryReconnect::writeFailureReason(connection, error)),
-                         index.row(), index.column());
+        QString said = QueryResultsValue::notSavedMessage(m_names[index.column()], typed, value.isNull(),
+                                                          QueryReconnect::writeFailureReason(connection, error));
+        // The row is shown as the database holds it now, where its key finds it.
+        if (connection.isOpen()) {
+            bool asked = false;
+            try {
+                if (const auto stored = ado::readShownRow(m_records, m_plan, row, &asked)) {
+                    bool same = true;
+                    for (size_t i = 0; i < row.size(); ++i)
+                        same = same && ado::RowWriter::sameValue((*stored)[i], row[i]);
+                    if (!same) {
+                        row = *stored;
+                        m_records.takeStoredRow(index.row() + 1, row);
+                        emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+                        said += QStringLiteral("\r\nThe row was read again: the grid shows it as it is stored now.");
+                    }
+                } else if (asked) {
+                    said += QStringLiteral("\r\nThe row is no longer stored with the key shown: another client deleted "
+                                           "it or changed its key. Run the query again.");
+                }
+            } catch (const ComError &) {
+                // The refusal's own words stand; the row stays as read.
+            }
+        }
+        emit WriteFailed(said, index.row(), index.column());
         return false;
     }
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    if (!m_written && !m_plan.othersMayChange.isEmpty()) {
+        m_written = true;
+        emit NoteChanged();
+    }
     const ado::DataTypeEnum type = m_types[size_t(index.column())];
     const bool storedNull = cell.isNull() || cell.isEmpty();
     const bool storedAsGiven =
@@ -180,4 +200,11 @@ bool QueryResultsModel::write(const QModelIndex &index, const Variant &value, co
         emit WriteNoted(said, index.row(), index.column());
     }
     return true;
+}
+
+QString QueryResultsModel::gridNote() const
+{
+    if (!m_written || m_plan.othersMayChange.isEmpty())
+        return m_readOnlyReason;
+    return m_readOnlyReason.isEmpty() ? m_plan.othersMayChange : m_readOnlyReason + QLatin1Char(' ') + m_plan.othersMayChange;
 }

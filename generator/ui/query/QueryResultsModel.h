@@ -3,11 +3,12 @@
 // record set's cursor; the window moves it to the row the user selects. Only the cells of columns
 // the record set can write back (a one-table result, a column of that table) take typing; a value
 // the user changed is written back through the record set in its column's own type, and a cell
-// given the text it already shows writes nothing. Given the window's table keys, the key of the
-// base table is asked through them, and the rows of a table they cannot answer for stay read-only.
+// given the text it already shows writes nothing. Given a session of the window's own, which
+// columns take typing is the data layer's write plan of the result, asked through that session.
 #pragma once
 
-#include "generator/ui/query/QueryTableKeys.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/ResultWritePlan.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/Variant.h"
 
@@ -21,7 +22,7 @@ class QueryResultsModel : public QAbstractTableModel
     Q_OBJECT
 public:
     // Reads every row of an open record set and leaves its cursor on the first row.
-    explicit QueryResultsModel(ado::Recordset &records, QObject *parent = nullptr, QueryTableKeys *keys = nullptr);
+    explicit QueryResultsModel(ado::Recordset &records, QObject *parent = nullptr, ado::Connection *aside = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -38,12 +39,17 @@ public:
     // Why the columns of a table are read-only although the record set could write them; empty
     // where none is.
     QString readOnlyReason() const { return m_readOnlyReason; }
+    // What the line under the grid says of the rows: why they are read-only, and after a write
+    // that other rows shown may have changed with it. Empty where nothing.
+    QString gridNote() const;
 
 signals:
     // message names the column and the refused value.
     void WriteFailed(const QString &message, int Row, int Column);
     // A value was written, but the database stored another than the one typed, or warned.
     void WriteNoted(const QString &message, int Row, int Column);
+    // What gridNote says changed.
+    void NoteChanged();
 
 private:
     bool write(const QModelIndex &index, const Variant &value, const QString &typed);
@@ -54,4 +60,6 @@ private:
     std::vector<bool> m_writable; // per column: whether an edited value can be written back
     std::vector<std::vector<Variant>> m_rows;
     QString m_readOnlyReason;
+    ado::ResultWritePlan m_plan;
+    bool m_written = false; // a value was written since the rows were read
 };

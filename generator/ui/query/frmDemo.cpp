@@ -316,7 +316,6 @@ void frmDemo::Disconnect()
     m_UserSession = ado::Connection();
     m_UserSessionOpened = false;
     designer()->setReadingSession(m_UserSession);
-    m_TableKeys.forget();
     if (designer()->Connection().isOpen())
         designer()->Disconnect();
 }

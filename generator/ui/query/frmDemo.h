@@ -7,7 +7,6 @@
 #include "generator/ui/query/QueryCloseTransaction.h"
 #include "generator/ui/query/QueryCommandState.h"
 #include "generator/ui/query/QueryPaneLayout.h"
-#include "generator/ui/query/QueryTableKeys.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SourceText.h"
 #include "platform/com/Variant.h"
@@ -255,6 +254,5 @@ private:
     ado::Connection m_UserSession;
     // Whether the user's session has ever opened: until then no command can have lost it.
     bool m_UserSessionOpened = false;
-    QueryTableKeys m_TableKeys{[this]() -> ado::Connection & { return programSession(); }};
     ado::Recordset m_Results;
 };

@@ -162,10 +162,9 @@ void frmDemo::ExecuteQuery()
                                               : QString::number(affected) + QStringLiteral(" record(s) affected.");
             MsgBox(ended.isEmpty() ? done : done + QStringLiteral("\r\n") + ended, vb::Information);
         } else {
-            // What the program knew of tables is asked again for every result: another client may
-            // have dropped or changed a key since the last one.
-            m_TableKeys.forget();
-            auto *model = new QueryResultsModel(records, grdQuery, &m_TableKeys);
+            // What the rows allow is decided for every result, asked in the program's session:
+            // another client may have dropped or changed a key since the last one.
+            auto *model = new QueryResultsModel(records, grdQuery, &programSession());
             connect(model, &QueryResultsModel::WriteFailed, this,
                     [this, model](const QString &description, int row, int column) {
                         // The grid is still inside its edit commit here: the box is raised by
@@ -176,6 +175,7 @@ void frmDemo::ExecuteQuery()
                             },
                             Qt::QueuedConnection);
                     });
+            connect(model, &QueryResultsModel::NoteChanged, this, [this] { grdQuery_RowColChange(); });
             // A value stored other than typed is said the same way, after the commit.
             connect(model, &QueryResultsModel::WriteNoted, this,
                     [this, model](const QString &description, int row, int column) {
@@ -248,7 +248,7 @@ void frmDemo::grdQuery_RowColChange()
         info = QStringLiteral("Record ") + QString::number(m_Results.absolutePosition());
     // Rows the grid cannot write say why.
     if (const auto *model = qobject_cast<const QueryResultsModel *>(grdQuery->model()))
-        if (const QString reason = model->readOnlyReason(); !reason.isEmpty())
+        if (const QString reason = model->gridNote(); !reason.isEmpty())
             info += QStringLiteral("  ") + reason;
     if (lblGridInfo->text() == info)
         return;
@@ -260,7 +260,6 @@ void frmDemo::grdQuery_RowColChange()
 
 void frmDemo::tablesMayHaveChanged()
 {
-    m_TableKeys.forget();
     // The browser's folders are read again when next opened.
     if (designer()->Connection().isOpen())
         FillBrowser();

@@ -1,6 +1,7 @@
 // Which statements read their rows' table once, plainly, so that the rows can be written back:
 // every other reading (the table twice, a compound query, a table's history, a view) is named.
 #include "platform/ado/ResultOrigin.h"
+#include "platform/ado/SourceText.h"
 
 #include "tests/support/QStringPrinter.h"
 
@@ -38,6 +39,26 @@ TEST(ResultOrigin, NamesEveryReadingThatLeavesTheRowsOriginUncertain)
         {SqlDialect::MariaDB, "SELECT id, v FROM sv FOR SYSTEM_TIME ALL", "sv", "history of sv"},
         {SqlDialect::SQLite, "SELECT id, v FROM vself", "t", "through a view"},
         {SqlDialect::MariaDB, "SELECT s.id FROM (SELECT id FROM t) AS s", "s", "rows of a subquery"},
+        // A column named like a compound operator, a table whose name holds its own quote.
+        {SqlDialect::SQLite, "SELECT id, name AS minus FROM t", "t", ""},
+        {SqlDialect::PostgreSQL, "SELECT id, name AS minus FROM t", "t", ""},
+        {SqlDialect::MariaDB, "SELECT id, name AS union_ FROM t", "t", ""},
+        {SqlDialect::MariaDB, "SELECT id, name AS minus FROM t", "t", ""},
+        {SqlDialect::PostgreSQL, "SELECT id, name minus FROM t", "t", ""},
+        {SqlDialect::MariaDB, "SELECT id FROM t MINUS SELECT id FROM u", "t", "compound query (MINUS)"},
+        {SqlDialect::PostgreSQL, "SELECT id FROM t UNION (SELECT id FROM u)", "t", "compound query (UNION)"},
+        {SqlDialect::SQLite, "SELECT id, v FROM \"a\"\"b\"", "a\"b", ""},
+        {SqlDialect::PostgreSQL, "SELECT id, v FROM public.\"a\"\"b\"", "a\"b", ""},
+        {SqlDialect::MariaDB, "SELECT id, v FROM `a``b`", "a`b", ""},
+        // A recursive query is named as such, not by the UNION inside it.
+        {SqlDialect::PostgreSQL,
+         "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 3) SELECT id, v FROM t JOIN r ON r.n = t.id",
+         "t", "recursive query"},
+        // MariaDB names a common table expression's rows by the expression's own name.
+        {SqlDialect::MariaDB, "WITH c AS (SELECT id, v FROM t) SELECT id, v FROM c", "c", "common table expression"},
+        {SqlDialect::PostgreSQL, "SELECT DISTINCT id, v FROM t", "t", "DISTINCT"},
+        {SqlDialect::MariaDB, "WITH c AS (SELECT id FROM u) SELECT DISTINCT id, v FROM t", "t", "DISTINCT"},
+        {SqlDialect::SQLite, "SELECT id, v, (SELECT COUNT(DISTINCT x) FROM u) FROM t", "t", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
@@ -48,4 +69,40 @@ TEST(ResultOrigin, NamesEveryReadingThatLeavesTheRowsOriginUncertain)
             EXPECT_TRUE(said.contains(QString::fromLatin1(c.words))) << said.toStdString();
         }
     }
+}
+
+// The text is read as the session that ran it reads it: after ANSI_QUOTES, "t" is the table.
+TEST(ResultOrigin, ReadsTheStatementInTheSessionsOwnQuoting)
+{
+    const QString sql = QStringLiteral("SELECT a.id, b.v FROM t a JOIN \"t\" b ON b.id = a.id + 1");
+    EXPECT_TRUE(uncertainOrigin(sql, SqlReader(SqlDialect::MariaDB, mysqlQuoting(QStringLiteral("ANSI_QUOTES"))),
+                                QStringLiteral("t"))
+                    .contains(QLatin1String("more than once")));
+    EXPECT_EQ(tableReadings(sql, SqlReader(SqlDialect::MariaDB, mysqlQuoting(QStringLiteral("ANSI_QUOTES"))),
+                            QStringLiteral("t")),
+              2);
+    // The database's rewriting names each table with its database; another database's t is another table.
+    const QString rewritten =
+        QStringLiteral("select `db`.`a`.`id` AS `id` from `db`.`t` `a` join `other`.`t` `b` where `db`.`a`.`id` = 1");
+    EXPECT_EQ(tableReadings(rewritten, SqlReader(SqlDialect::MariaDB), QStringLiteral("t"), QStringLiteral("db")), 1);
+    EXPECT_EQ(tableReadings(rewritten, SqlReader(SqlDialect::MariaDB), QStringLiteral("t")), 2);
+}
+
+// A result no one table identifies says why, whatever the engine's driver tells of its columns.
+TEST(ResultOrigin, SaysWhyAResultOfNoOneTableIsReadOnly)
+{
+    const auto column = [](const char *table) {
+        ColumnInfo c;
+        c.baseTableName = QString::fromLatin1(table);
+        c.baseColumnName = QStringLiteral("id");
+        return c;
+    };
+    const SqlReader pg(SqlDialect::PostgreSQL);
+    EXPECT_TRUE(readOnlyResultReason(QStringLiteral("SELECT id FROM t UNION SELECT id FROM u"), pg, {column("")})
+                    .contains(QLatin1String("compound query (UNION)")));
+    EXPECT_TRUE(readOnlyResultReason(QStringLiteral("SELECT t.id, u.id FROM t JOIN u ON u.id = t.id"), pg,
+                                     {column("t"), column("u")})
+                    .contains(QLatin1String("several tables (t, u)")));
+    EXPECT_TRUE(readOnlyResultReason(QStringLiteral("SELECT 1 + 1"), pg, {column("")}).contains(QLatin1String("computed")));
+    EXPECT_EQ(readOnlyResultReason(QStringLiteral("SELECT id FROM t"), pg, {column("t")}), QString());
 }

@@ -2,7 +2,7 @@
 // with the record indicator, other statements answered with the count of changed records, errors shown and the grid kept,
 // parameters asked and cancelled, the check before saving that changes nothing, the top-records
 // dialog, and the line under the results that says why their rows cannot be saved.
-#include "generator/ui/query/QueryTableKeys.h"
+#include "platform/ado/ResultWritePlan.h"
 #include "generator/ui/query/frmParameter.h"
 #include "generator/ui/query/frmSelectTop.h"
 #include "platform/forms/Screenshot.h"
@@ -333,7 +333,7 @@ TEST_F(QueryExecution, TheReadOnlyReasonUnderTheResultsShowsWholeAtTheWindowsWid
 
     EXPECT_EQ(runTyped(child, "SELECT id, s FROM own_rows"), QString());
     clickResultsTab(child);
-    const QString reason = QueryTableKeys::notVisibleReason(QStringLiteral("own_rows"));
+    const QString reason = ado::notVisibleReason(QStringLiteral("own_rows"));
     ASSERT_TRUE(line->text().endsWith(reason)) << line->text().toStdString();
     screenshotIfAsked(*child, QStringLiteral("query-read-only-reason-wrapped"));
     // The text as drawn in the label's width needs no more height than the label has.

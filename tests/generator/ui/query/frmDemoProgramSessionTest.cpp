@@ -4,6 +4,7 @@
 // the rows of a table only the user's session sees are shown read-only, saying why.
 #include "generator/ui/query/QueryResultsModel.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/ResultWritePlan.h"
 #include "platform/forms/Screenshot.h"
 #include "tests/generator/ui/query/EngineDatabases.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
@@ -96,7 +97,7 @@ TEST_F(QueryProgramSession, ATemporaryTablesRowsAreReadOnlyAndTheGridSaysWhy)
 
         EXPECT_EQ(run(child, QStringLiteral("SELECT id, s FROM own_rows")), "1|a");
         EXPECT_FALSE(editable(child, 1));
-        EXPECT_TRUE(child->gridInfo()->text().contains(QueryTableKeys::notVisibleReason(QStringLiteral("own_rows"))))
+        EXPECT_TRUE(child->gridInfo()->text().contains(ado::notVisibleReason(QStringLiteral("own_rows"))))
             << child->gridInfo()->text().toStdString();
         // Typing into a cell changes nothing.
         clickResultsTab(child);
@@ -134,7 +135,7 @@ TEST_F(QueryProgramSession, OnPostgresATableMadeInTheOpenTransactionIsReadOnlyUn
     EXPECT_EQ(run(child, QStringLiteral("INSERT INTO fresh VALUES (1, 'a'), (2, 'b')")), "2 record(s) affected.");
     EXPECT_EQ(run(child, QStringLiteral("SELECT id, s FROM fresh ORDER BY id")), "1|a; 2|b");
     EXPECT_FALSE(editable(child, 1));
-    EXPECT_TRUE(child->gridInfo()->text().contains(QueryTableKeys::notVisibleReason(QStringLiteral("fresh"))))
+    EXPECT_TRUE(child->gridInfo()->text().contains(ado::notVisibleReason(QStringLiteral("fresh"))))
         << child->gridInfo()->text().toStdString();
     EXPECT_EQ(run(child, QStringLiteral("COMMIT")), ranWithoutRows);
 

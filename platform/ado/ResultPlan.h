@@ -1,0 +1,35 @@
+// How many times a statement reads a table, as the database's own plan of the statement says:
+// through views, inheritance, partitions, common table expressions and joins, the engine knows
+// which tables it reads where a reading of the text can only guess. Asked with EXPLAIN (PostgreSQL:
+// the relations of its plan; MariaDB: the statement as the optimizer rewrote it, every view
+// replaced by its tables; SQLite: the cursors its program opens on the table and its indexes) in a
+// session of the program's own, never in the session that ran the statement.
+#pragma once
+
+#include "platform/ado/ColumnInfo.h"
+#include "platform/ado/ProviderConnection.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace ado {
+
+struct PlannedReads
+{
+    int reads = 0; // readings of the table (a reading of a whole partitioned table counts once)
+    // PostgreSQL: tables inheriting from it whose rows the readings include (a parent read without
+    // ONLY); such a row's stored table is not the one the result names.
+    QStringList inheritors;
+};
+
+// The plan's readings of the table of column (its base table, schema and database) for statement,
+// asked in session; nullopt where the plan cannot be asked or read (another database, a text of
+// more than one statement, a statement the session cannot plan). sessionSetting is the setting that
+// decides how the statement's quotes read in the session that ran it (MariaDB's sql_mode), the
+// plan being asked with it; empty for the session's own.
+std::optional<PlannedReads> plannedReads(ProviderConnection &session, const QString &statement,
+                                         const ColumnInfo &column, const QString &sessionSetting = QString());
+
+} // namespace ado

@@ -1,0 +1,406 @@
+// Deciding, as a result's rows are read, which of its columns can be written back.
+#include "platform/ado/ResultWritePlan.h"
+
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/OdbcConnection.h"
+#include "platform/ado/ResultOrigin.h"
+#include "platform/ado/ResultPlan.h"
+#include "platform/ado/SourceText.h"
+#include "platform/ado/TypeTraits.h"
+#include "platform/ado/WriteTarget.h"
+#include "platform/com/ComError.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+
+namespace ado {
+
+namespace {
+
+// What the asking session says of the result's table.
+struct TableFacts
+{
+    bool visible = false;
+    bool view = false;
+    QString kind;        // what the table is where it holds no rows to edit ("a sequence"); empty otherwise
+    QStringList key;     // its primary-key columns in key order; empty without one
+    QString identity;    // what tells it from a table that takes its name later (tableIdentity)
+    QHash<QString, bool> columns; // its columns, upper-cased, and whether the database computes each
+    QString othersMayChange;      // see ResultWritePlan
+    QStringList rowKey;           // its primary key, to read a shown row again by
+};
+
+Parameter factText(const QString &value)
+{
+    return Parameter(QString(), adVarWChar, adParamInput, 0, Variant(value));
+}
+
+// The first value of each row a question answers.
+QStringList factValues(ProviderConnection &provider, const QString &sql, QList<Parameter> parameters)
+{
+    auto rows = provider.run(sql, adCmdText, parameters);
+    QStringList out;
+    ValueStore values;
+    while (rows->fetch(values)) {
+        if (values.size() > 0)
+            out << values.value(0).toString();
+        values.truncate();
+    }
+    return out;
+}
+
+// The columns of the table, upper-cased, each with whether the database computes its values and
+// refuses a value given (a generated column; on PostgreSQL an identity column GENERATED ALWAYS,
+// which an UPDATE may not set). Empty where the session cannot say.
+QHash<QString, bool> tableColumns(ProviderConnection &provider, const ColumnInfo &place)
+{
+    QString sql;
+    QList<Parameter> names;
+    switch (provider.identity().database) {
+    case DatabaseKind::PostgreSQL:
+        sql = QStringLiteral("SELECT a.attname, CASE WHEN a.attgenerated <> '' OR a.attidentity = 'a' THEN 1 ELSE 0 END "
+                             "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid JOIN "
+                             "pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ? AND c.relname = ? "
+                             "AND a.attnum > 0 AND NOT a.attisdropped");
+        names << factText(place.baseSchemaName) << factText(place.baseTableName);
+        break;
+    case DatabaseKind::MariaDB:
+        sql = QStringLiteral("SELECT COLUMN_NAME, CASE WHEN IS_GENERATED = 'ALWAYS' THEN 1 ELSE 0 END FROM "
+                             "information_schema.COLUMNS WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ?");
+        names << factText(place.baseCatalogName) << factText(place.baseTableName);
+        break;
+    case DatabaseKind::SQLite:
+        sql = QStringLiteral("SELECT name, CASE WHEN hidden IN (2, 3) THEN 1 ELSE 0 END FROM pragma_table_xinfo(?, ?)");
+        names << factText(place.baseTableName)
+              << factText(place.baseCatalogName.isEmpty() ? QStringLiteral("main") : place.baseCatalogName);
+        break;
+    default: return {};
+    }
+    QHash<QString, bool> out;
+    try {
+        auto rows = provider.run(sql, adCmdText, names);
+        ValueStore values;
+        while (rows->fetch(values)) {
+            if (values.size() >= 2)
+                out.insert(values.value(0).toString().toUpper(), values.value(1).toString() == QLatin1String("1"));
+            values.truncate();
+        }
+    } catch (const ComError &) {
+        return {};
+    }
+    return out;
+}
+
+// PostgreSQL: what a relation that is no table is (a sequence's rows are its state, not rows to
+// edit); empty for a table, and elsewhere.
+QString relationKind(ProviderConnection &provider, const ColumnInfo &place)
+{
+    if (provider.identity().database != DatabaseKind::PostgreSQL)
+        return QString();
+    const QStringList kind = factValues(
+        provider,
+        QStringLiteral("SELECT c.relkind FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+                       "c.relnamespace WHERE n.nspname = ? AND c.relname = ?"),
+        {factText(place.baseSchemaName), factText(place.baseTableName)});
+    return kind.value(0) == QLatin1String("S") ? QStringLiteral("a sequence") : QString();
+}
+
+// Whether a write to one row of the table may change others of it, said in words; empty where
+// nothing tells so (or the session cannot say).
+QString othersMayChange(ProviderConnection &provider, const ColumnInfo &place)
+{
+    QString sql;
+    QList<Parameter> names;
+    switch (provider.identity().database) {
+    case DatabaseKind::PostgreSQL:
+        sql = QStringLiteral("SELECT c.oid FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+                             "c.relnamespace WHERE n.nspname = ? AND c.relname = ? AND (EXISTS (SELECT 1 FROM "
+                             "pg_catalog.pg_trigger g WHERE g.tgrelid = c.oid AND NOT g.tgisinternal) OR EXISTS (SELECT 1 "
+                             "FROM pg_catalog.pg_constraint k WHERE k.contype = 'f' AND k.conrelid = c.oid AND k.confrelid "
+                             "= c.oid AND (k.confupdtype IN ('c', 'n', 'd') OR k.confdeltype IN ('c', 'n', 'd'))))");
+        names << factText(place.baseSchemaName) << factText(place.baseTableName);
+        break;
+    case DatabaseKind::MariaDB:
+        sql = QStringLiteral("SELECT 1 FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = ? AND "
+                             "EVENT_OBJECT_TABLE = ? UNION ALL SELECT 1 FROM information_schema.REFERENTIAL_CONSTRAINTS "
+                             "WHERE CONSTRAINT_SCHEMA = ? AND TABLE_NAME = ? AND REFERENCED_TABLE_NAME = TABLE_NAME AND "
+                             "UNIQUE_CONSTRAINT_SCHEMA = CONSTRAINT_SCHEMA AND UPDATE_RULE IN ('CASCADE', 'SET NULL', "
+                             "'SET DEFAULT')");
+        names << factText(place.baseCatalogName) << factText(place.baseTableName) << factText(place.baseCatalogName)
+              << factText(place.baseTableName);
+        break;
+    case DatabaseKind::SQLite: {
+        const QString file = place.baseCatalogName.isEmpty() ? QStringLiteral("main") : place.baseCatalogName;
+        sql = QStringLiteral("SELECT 1 FROM ") + writtenName(provider, file)
+              + QStringLiteral(".sqlite_master WHERE tbl_name = ? COLLATE NOCASE AND (type = 'trigger' OR (type = "
+                               "'table' AND (upper(sql) LIKE '%REPLACE%' OR EXISTS (SELECT 1 FROM "
+                               "pragma_foreign_key_list(?, ?) f WHERE f.\"table\" = ? COLLATE NOCASE AND f.on_update IN "
+                               "('CASCADE', 'SET NULL', 'SET DEFAULT')))))");
+        names << factText(place.baseTableName) << factText(place.baseTableName) << factText(file)
+              << factText(place.baseTableName);
+        break;
+    }
+    default: return QString();
+    }
+    try {
+        if (factValues(provider, sql, names).isEmpty())
+            return QString();
+    } catch (const ComError &) {
+        return QString();
+    }
+    return QStringLiteral("The database may have changed other rows of %1 with this one (its triggers, a key of it "
+                          "that cascades, or a conflict that replaces a row): run the query again to see them as "
+                          "stored.")
+        .arg(place.baseTableName);
+}
+
+std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
+{
+    TableFacts facts;
+    try {
+        ProviderConnection &provider = aside.provider();
+        const QString catalog = listingCatalog(provider, place);
+        facts.kind = relationKind(provider, place);
+        if (!facts.kind.isEmpty()) {
+            facts.visible = true;
+            return facts;
+        }
+        Recordset listed = aside.openSchema(
+            adSchemaTables, {catalog.isEmpty() ? Variant() : Variant(catalog),
+                             place.baseSchemaName.isEmpty() ? Variant() : Variant(place.baseSchemaName),
+                             Variant(place.baseTableName)});
+        facts.visible = !listed.eof();
+        facts.view = facts.visible
+                     && listed.fields().item(QStringLiteral("TABLE_TYPE")).value().toString().compare(
+                            QLatin1String("VIEW"), Qt::CaseInsensitive) == 0;
+        listed.close();
+        if (!facts.visible || facts.view)
+            return facts;
+        // The key of a table of another database is not asked: such a table's rows are written by
+        // the key their own session tells at the write.
+        if (catalog.isEmpty()) {
+            const std::optional<QStringList> key = provider.primaryKey(place.baseSchemaName, place.baseTableName);
+            if (!key)
+                return std::nullopt;
+            facts.key = *key;
+        }
+        facts.identity = tableIdentity(provider, place);
+        facts.columns = tableColumns(provider, place);
+        facts.othersMayChange = othersMayChange(provider, place);
+        facts.rowKey = facts.key;
+        if (!catalog.isEmpty())
+            facts.rowKey = factValues(provider,
+                                      QStringLiteral("SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE "
+                                                     "TABLE_SCHEMA = ? AND TABLE_NAME = ? AND CONSTRAINT_NAME = 'PRIMARY' "
+                                                     "ORDER BY ORDINAL_POSITION"),
+                                      {factText(place.baseCatalogName), factText(place.baseTableName)});
+    } catch (const ComError &) {
+        return std::nullopt;
+    }
+    return facts;
+}
+
+// How the session that ran the statement reads its text, known without asking it: PostgreSQL's
+// reading of a backslash may change with any statement, and a question about it would reach the
+// user's session, so there the text is read both ways (each reading only adds refusals).
+// MariaDB's sql_mode and SQLite's reading are known from the statement's own run.
+QList<SqlReader> readingsOf(const Connection &session)
+{
+    if (const auto *odbc = dynamic_cast<const OdbcConnection *>(&session.provider());
+        odbc && odbc->dialect() == SqlDialect::PostgreSQL)
+        return {SqlReader(SqlDialect::PostgreSQL, postgresQuoting(QStringLiteral("on"))),
+                SqlReader(SqlDialect::PostgreSQL, postgresQuoting(QStringLiteral("off")))};
+    return {SqlReader::of(session)};
+}
+
+// The session setting the plan is asked with: MariaDB's sql_mode, known from the statement's run.
+QString settingOf(const Connection &session)
+{
+    const auto *odbc = dynamic_cast<const OdbcConnection *>(&session.provider());
+    return odbc && odbc->dialect() == SqlDialect::MariaDB ? session.identity().sessionSetting : QString();
+}
+
+} // namespace
+
+QString notVisibleReason(const QString &table)
+{
+    return QStringLiteral("Read-only: %1 is not found outside this query's session (a temporary or attached table, "
+                          "one made in its open transaction, or a view).")
+        .arg(table);
+}
+
+QString viewReason(const QString &table)
+{
+    return QStringLiteral("Read-only: %1 is a view, and the rows shown are not written through it.").arg(table);
+}
+
+QString notAskedReason(const QString &table)
+{
+    return QStringLiteral("Read-only: the key of %1 could not be read.").arg(table);
+}
+
+ResultWritePlan decideResultWritePlan(Recordset &records, Connection &aside)
+{
+    ResultWritePlan plan;
+    const Fields fields = records.fields();
+    const int count = fields.count();
+    plan.writable.assign(size_t(count), false);
+    QList<ColumnInfo> columns;
+    for (int i = 0; i < count; ++i)
+        columns << fields.item(i).info();
+    const Connection session = records.activeConnection();
+    const QList<SqlReader> readings = readingsOf(session);
+    if (!records.supports(adUpdate)) {
+        plan.reason = records.readOnlyReason();
+        for (const SqlReader &reader : readings)
+            if (plan.reason.isEmpty() && records.lockType() != adLockReadOnly)
+                plan.reason = readOnlyResultReason(records.source(), reader, columns);
+        return plan;
+    }
+    const auto place = std::find_if(columns.cbegin(), columns.cend(),
+                                    [](const ColumnInfo &c) { return !c.baseTableName.isEmpty(); });
+    if (place == columns.cend())
+        return plan;
+    const QString table = place->baseTableName;
+
+    // The rows are the table's stored rows one for one: the text, read as the session that ran it
+    // reads it, and the database's plan, asked aside in that session's setting, both agree.
+    QString doubt;
+    for (const SqlReader &reader : readings)
+        if (doubt.isEmpty())
+            doubt = uncertainOrigin(records.source(), reader, table);
+    if (doubt.isEmpty())
+        doubt = plannedDoubt(plannedReads(aside.provider(), records.source(), *place, settingOf(session)), table);
+    records.setOriginDoubt(doubt);
+    if (!doubt.isEmpty()) {
+        plan.reason = doubt;
+        return plan;
+    }
+
+    const std::optional<TableFacts> facts = askTable(aside, *place);
+    if (!facts || !facts->visible || facts->view || !facts->kind.isEmpty()) {
+        plan.reason = !facts                   ? notAskedReason(table)
+                      : !facts->kind.isEmpty() ? QStringLiteral("Read-only: %1 is %2, not a table of rows to edit.")
+                                                     .arg(table, facts->kind)
+                      : facts->visible         ? viewReason(table)
+                                               : notVisibleReason(table);
+        return plan;
+    }
+    records.setTableIdentity(facts->identity);
+    records.setKeyLookUp([key = facts->key, schema = place->baseSchemaName,
+                          name = place->baseTableName](const QString &s, const QString &n) -> std::optional<QStringList> {
+        if (s == schema && n == name)
+            return key;
+        return std::nullopt;
+    });
+    QStringList computed, unnamed;
+    for (int i = 0; i < count; ++i) {
+        const ColumnInfo &c = columns[i];
+        // A computed column of the query has no stored value to write to.
+        bool writable = !c.baseColumnName.isEmpty();
+        const auto known = facts->columns.constFind(c.baseColumnName.toUpper());
+        if (writable && !facts->columns.isEmpty() && known == facts->columns.cend()) {
+            // The driver named the column by the query's name for it, not its table's.
+            writable = false;
+            unnamed << c.name;
+        } else if (writable && known != facts->columns.cend() && *known) {
+            writable = false;
+            computed << c.name;
+        }
+        plan.writable[size_t(i)] = writable;
+    }
+    if (!computed.isEmpty())
+        plan.reason = QStringLiteral("Read-only: the database computes the values of %1 (generated), so they are not "
+                                     "typed.")
+                          .arg(computed.join(QStringLiteral(", ")));
+    plan.othersMayChange = facts->othersMayChange;
+    // The shown row is read again, where the result holds the table's whole key, by the key (as
+    // the asking session tells it, or as the record set's own description marks it).
+    QStringList rowKey = facts->rowKey;
+    if (rowKey.isEmpty())
+        for (const ColumnInfo &c : columns)
+            if (c.keyColumn && c.baseTableName == table && !rowKey.contains(c.baseColumnName)
+                && c.baseKeySize > 0)
+                rowKey << c.baseColumnName;
+    if (!rowKey.isEmpty() && std::any_of(columns.cbegin(), columns.cend(), [&](const ColumnInfo &c) {
+            return c.keyColumn && c.baseKeySize != rowKey.size() && c.baseTableName == table;
+        }))
+        rowKey.clear();
+    for (const QString &part : rowKey) {
+        const auto at = std::find_if(columns.cbegin(), columns.cend(), [&](const ColumnInfo &c) {
+            return c.baseColumnName.compare(part, Qt::CaseInsensitive) == 0;
+        });
+        if (at == columns.cend()) {
+            plan.key.clear();
+            break;
+        }
+        plan.key << int(at - columns.cbegin());
+    }
+    if (!plan.key.isEmpty()) {
+        ProviderConnection &own = session.provider();
+        // (Told without a question in that session: PostgreSQL's identity asks its setting.)
+        const auto *odbc = dynamic_cast<const OdbcConnection *>(&own);
+        const QString placeName = odbc && odbc->dialect() == SqlDialect::PostgreSQL ? place->baseSchemaName
+                                                                                   : place->baseCatalogName;
+        plan.table = (placeName.isEmpty() ? QString() : writtenName(own, placeName) + QLatin1Char('.'))
+                     + writtenName(own, table);
+    }
+    if (!unnamed.isEmpty())
+        plan.reason += (plan.reason.isEmpty() ? QString() : QStringLiteral(" "))
+                       + QStringLiteral("Read-only: the database's driver does not tell which column of %1 the "
+                                        "column %2 is (it gives the query's name for it).")
+                             .arg(table, unnamed.join(QStringLiteral(", ")));
+    return plan;
+}
+
+std::optional<std::vector<Variant>> readShownRow(Recordset &records, const ResultWritePlan &plan,
+                                                 const std::vector<Variant> &shown, bool *asked)
+{
+    if (asked)
+        *asked = false;
+    if (plan.key.isEmpty() || plan.table.isEmpty())
+        return std::nullopt;
+    const Fields fields = records.fields();
+    ProviderConnection &session = records.activeConnection().provider();
+    QStringList select, terms;
+    QList<int> read;
+    QList<Parameter> parameters;
+    for (int i = 0; i < fields.count(); ++i) {
+        const ColumnInfo &c = fields.item(i).info();
+        if (!c.baseColumnName.isEmpty() && c.baseTableName == fields.item(plan.key.first()).info().baseTableName) {
+            select << writtenName(session, c.baseColumnName);
+            read << i;
+        }
+    }
+    for (int i : plan.key) {
+        const ColumnInfo &c = fields.item(i).info();
+        const Variant &value = shown[size_t(i)];
+        // A key read as a date from another stored form is not looked for by the date.
+        if (value.isNull() || value.isEmpty() || isDateType(c.type))
+            return std::nullopt;
+        terms << writtenName(session, c.baseColumnName) + QStringLiteral(" = ?");
+        parameters << Parameter(QString(), adVariant, adParamInput, 0, value);
+    }
+    if (asked)
+        *asked = true;
+    auto rows = session.run(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                                + plan.table + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
+                            adCmdText, parameters);
+    ValueStore values, more;
+    const bool found = rows->fetch(values) && values.size() == size_t(read.size());
+    bool alone = true;
+    while (rows->fetch(more))
+        alone = false;
+    if (!found || !alone)
+        return std::nullopt;
+    std::vector<Variant> stored = shown;
+    for (int k = 0; k < read.size(); ++k)
+        stored[size_t(read[k])] = values.value(size_t(k));
+    return stored;
+}
+
+} // namespace ado

@@ -182,9 +182,12 @@ QString functionClashText(const QString &name)
 // Whether the procedures rowset's row is a function (its type in OLE DB's numbering).
 bool isFunction(const ado::Recordset &procedures)
 {
-    constexpr qint32 functionType = 3;
-    return procedures.fields().contains(QStringLiteral("PROCEDURE_TYPE"))
-           && procedures.field(QStringLiteral("PROCEDURE_TYPE")).toLong() == functionType;
+    constexpr int functionType = 3;
+    if (!procedures.fields().contains(QStringLiteral("PROCEDURE_TYPE")))
+        return false;
+    bool number = false;
+    const int type = procedures.field(QStringLiteral("PROCEDURE_TYPE")).toString().toInt(&number);
+    return number && type == functionType;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Output names of objects that share their name with an object of another owner.
 #include "generator/core/DistinctObjectName.h"
 
+#include "generator/core/DistinctCodeNames.h"
 #include "generator/core/RepositorySession.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modGlobals.h"
@@ -53,6 +54,9 @@ RepositoryStatement projectSelection(const QString &projectName)
 
 QString DistinctObjectName(const QString &projectName, const QString &storedName)
 {
+    // A name outside ASCII may compress to another's: it is told apart among all selected objects.
+    if (HasNonAsciiCharacters(GetObjectName(storedName)))
+        return DistinctObjectNames::ofProject(projectName).of(storedName);
     // The candidates are the selected objects whose stored name ends in this object's name;
     // the split decides which of them have this name under another owner.
     const QString part = QualifiedObjectName(QString(), GetObjectName(storedName));
@@ -114,20 +118,47 @@ void DistinctObjectNames::settle()
     merged.shrink_to_fit();
     m_entries = std::move(merged);
     m_names.squeeze();
+    markSpelled();
+}
+
+void DistinctObjectNames::markSpelled()
+{
+    // Names that compress alike are found by their compressed forms; of them, those outside
+    // ASCII are spelled.
+    std::vector<std::pair<QString, quint32>> keys;
+    for (quint32 i = 0; i < m_entries.size(); ++i) {
+        const QString name = nameOf(m_entries[i]).toString();
+        keys.emplace_back(CompressedName(name).toLower(), i);
+    }
+    std::sort(keys.begin(), keys.end());
+    for (size_t start = 0; start < keys.size();) {
+        size_t end = start + 1;
+        while (end < keys.size() && keys[end].first == keys[start].first)
+            ++end;
+        if (end - start > 1)
+            for (size_t i = start; i < end; ++i) {
+                Entry &entry = m_entries[keys[i].second];
+                entry.spelled = HasNonAsciiCharacters(nameOf(entry).toString());
+            }
+        start = end;
+    }
+}
+
+const DistinctObjectNames::Entry *DistinctObjectNames::find(const QString &foldedName) const
+{
+    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), foldedName,
+                                        [this](const Entry &entry, const QString &name) { return nameOf(entry).compare(name) < 0; });
+    return found != m_entries.end() && nameOf(*found) == foldedName ? &*found : nullptr;
 }
 
 QString DistinctObjectNames::of(const QString &storedName) const
 {
     const QString object = GetObjectName(storedName);
     const QString owner = GetOwnerName(storedName);
-    if (owner.isEmpty())
-        return object;
-    const QString folded = object.toCaseFolded();
-    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), folded, [this](const Entry &entry, const QString &name) {
-        return nameOf(entry).compare(name) < 0;
-    });
-    bool another = false;
-    if (found != m_entries.end() && nameOf(*found) == folded)
-        another = found->owner == kSeveral || m_owners[qsizetype(found->owner)] != owner.toCaseFolded();
-    return another ? owner + QLatin1Char('_') + object : object;
+    const Entry *entry = find(object.toCaseFolded());
+    const QString named = entry && entry->spelled ? SpelledCodeName(object) : object;
+    if (owner.isEmpty() || !entry)
+        return named;
+    const bool another = entry->owner == kSeveral || m_owners[qsizetype(entry->owner)] != owner.toCaseFolded();
+    return another ? owner + QLatin1Char('_') + named : named;
 }

@@ -10,7 +10,10 @@
 // Objects of one name under two owners (a.t and b.t in two schemas) would write the same files
 // and classes: an object is named after its owner and name ("a_t") when another selected object
 // of the project has its name (in any case) under another owner, and after its name alone
-// otherwise, as always. storedName is the name as the repository stores it.
+// otherwise, as always. Where the compressed forms of two selected objects' names are the same
+// ("名前" and "苗字" both "__"), each of the two that holds a character outside ASCII is named after
+// its spelled name (DistinctCodeNames), so that their files and classes differ too.
+// storedName is the name as the repository stores it.
 QString DistinctObjectName(const QString &projectName, const QString &storedName);
 
 // The same rule over a set of selected objects read once, for naming many objects of a project.
@@ -27,6 +30,8 @@ private:
     // Takes one selected object's name; settle() then makes the list that of() reads.
     void add(const QString &storedName, QHash<QString, quint32> &ownerNumbers);
     void settle();
+    // Marks the names whose compressed forms another name shares (DistinctCodeNames).
+    void markSpelled();
 
     // A selected name (case-folded) and its owners: the first one's (case-folded, by its number
     // in m_owners), or several. The names lie one after another in m_names, so that the list of
@@ -36,7 +41,9 @@ private:
         quint32 start = 0;
         quint32 length = 0;
         quint32 owner = 0;
+        bool spelled = false; // named after its spelled name
     };
+    const Entry *find(const QString &foldedName) const;
     static constexpr quint32 kSeveral = 0xFFFFFFFFu;
     QStringView nameOf(const Entry &entry) const { return QStringView(m_names).mid(entry.start, entry.length); }
 

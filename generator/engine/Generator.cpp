@@ -166,6 +166,7 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         // plan leave it out, and the run's end names it with the reason.
         reviewSelectedSavedQueries(unreached);
         refuseUnstoredSelections();
+        refuseColumnNameClashes();
         if (cancelled())
             return;
         const int total = plannedFileCount();
@@ -328,10 +329,7 @@ PlannedOutputs Generator::plannedOutputs(const Plan &plan) const
 
 QString Generator::planProblem(const PlannedOutputs &outputs)
 {
-    QString problem = outputPathProblem(outputs, m_deploymentFolder);
-    if (problem.isEmpty())
-        problem = columnIdentifierProblem();
-    return problem;
+    return outputPathProblem(outputs, m_deploymentFolder);
 }
 
 void Generator::removeLeftTemporaryFilesBeside(const PlannedOutputs &outputs) const
@@ -432,10 +430,11 @@ void Generator::planWrites(Plan &plan)
     }
 }
 
-QString Generator::columnIdentifierProblem()
+void Generator::refuseColumnNameClashes()
 {
     // Read row by row: the columns of every selected object are many, and only one object's
-    // names are needed at a time.
+    // names are needed at a time. An object whose columns generated code cannot tell apart is
+    // left out; the others are generated.
     ado::Recordset columns = RepositorySession::open(
         gInternalConnectionString,
         QStringLiteral("SELECT tblColumn.[Connection], tblColumn.TableName, tblColumn.ColumnName FROM tblColumn "
@@ -444,18 +443,23 @@ QString Generator::columnIdentifierProblem()
                         "tblSelectedTable.TableName WHERE tblColumn.ProjectName = ?"
                         " ORDER BY tblColumn.[Connection], tblColumn.TableName, tblColumn.Sequence"),
         {m_projectName}, ado::adOpenForwardOnly, ado::adLockReadOnly);
-    QString object;
+    QString connection, tableName;
     QStringList names;
-    for (;; columns.moveNext()) {
+    for (bool first = true;; columns.moveNext(), first = false) {
         const bool end = columns.eof();
-        const QString next = end ? QString()
-                                 : text(columns.field(QStringLiteral("Connection"))) + QLatin1Char('.')
-                                       + text(columns.field(QStringLiteral("TableName")));
-        if (end || next != object) {
-            const QString problem = identifierClash(object, names);
-            if (!problem.isEmpty() || end)
-                return problem;
-            object = next;
+        const QString nextConnection = end ? QString() : text(columns.field(QStringLiteral("Connection")));
+        const QString nextTable = end ? QString() : text(columns.field(QStringLiteral("TableName")));
+        if (end || first || nextConnection != connection || nextTable != tableName) {
+            const QString problem = first ? QString() : columnNameClash(connection, tableName, names);
+            if (!problem.isEmpty() && !refusedObject(connection, tableName)) {
+                m_report.refusals << problem;
+                m_refusedObjects.append({connection, tableName, problem});
+                m_refused = true;
+            }
+            if (end)
+                return;
+            connection = nextConnection;
+            tableName = nextTable;
             names.clear();
         }
         names << text(columns.field(QStringLiteral("ColumnName")));

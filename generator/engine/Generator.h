@@ -139,8 +139,8 @@ private:
     void takeWriteFailures();
     // Keeps of the run's auto-run files only those it wrote.
     void forgetAutoRunOfFailedFiles();
-    // The message for two columns of a selected object that generated code would name alike.
-    QString columnIdentifierProblem();
+    // Leaves out each selected object two of whose columns generated code would name alike.
+    void refuseColumnNameClashes();
     // Leaves the selected saved queries the run cannot generate out of the run (see
     // reviewSavedQueries); unreached: the connection strings whose database did not answer.
     void reviewSelectedSavedQueries(const QMap<QString, QString> &unreached);

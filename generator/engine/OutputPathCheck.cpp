@@ -1,5 +1,6 @@
 #include "generator/engine/OutputPathCheck.h"
 
+#include "generator/core/DistinctCodeNames.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/engine/modGenerateOutput.h"
 #include "platform/com/VbConstants.h"
@@ -77,17 +78,14 @@ QString outputPathProblem(const PlannedOutputs &plan, const QString &deploymentF
     return problem;
 }
 
-QString identifierClash(const QString &object, const QStringList &columns)
+QString columnNameClash(const QString &connection, const QString &tableName, const QStringList &columns)
 {
-    QHash<QString, QString> byIdentifier;
-    for (const QString &column : columns) {
-        const QString identifier = CompressedName(column).toLower();
-        const auto first = byIdentifier.constFind(identifier);
-        if (first != byIdentifier.constEnd())
-            return SameIdentifierColumnsMessage + vbCrLf + vbCrLf + QStringLiteral("Object: ") + object + vbCrLf
-                   + QStringLiteral("Column: ") + *first + vbCrLf + QStringLiteral("Column: ") + column + vbCrLf
-                   + QStringLiteral("Name: ") + CompressedName(column) + vbCrLf + vbCrLf + RenameColumnMessage;
-        byIdentifier.insert(identifier, column);
-    }
-    return QString();
+    const DistinctCodeNames names(columns);
+    const auto clash = names.clash();
+    if (!clash)
+        return QString();
+    return QStringLiteral("'") + tableName + QStringLiteral("' of the connection '") + connection
+           + QStringLiteral("' is not generated. ") + SameIdentifierColumnsMessage + QStringLiteral(" '") + clash->first
+           + QStringLiteral("' and '") + clash->second + QStringLiteral("' (") + CompressedName(names.of(clash->second))
+           + QStringLiteral("). ") + RenameColumnMessage;
 }

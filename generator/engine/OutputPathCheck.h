@@ -37,6 +37,8 @@ inline const QString SameIdentifierColumnsMessage =
 inline const QString RenameColumnMessage =
     QStringLiteral("Please rename one of the columns or deselect the object.");
 
-// The message for the first two columns of the object whose identifier forms are the same
-// (compared without regard to case, as the generated languages do), or empty text.
-QString identifierClash(const QString &object, const QStringList &columns);
+// Why the object cannot be generated when two of its columns would have the same name in the
+// generated code even after their code names (DistinctCodeNames) were made distinct, as
+// "Name" and "NAME" (compared without regard to case, as the generated languages do), or
+// empty text. The run leaves only that object out.
+QString columnNameClash(const QString &connection, const QString &tableName, const QStringList &columns);

@@ -151,6 +151,45 @@ QString nameClashText(const QString &skipped, const QString &kept)
            + kept + QStringLiteral("', and the repository does not tell such names apart.");
 }
 
+// Whether the procedures rowset lists the routine of the identity (or, by name, of an earlier
+// form of it); a rowset without identities is taken to list it. Leaves the rowset at its start.
+bool listsIdentity(ado::Recordset &procedures, const QString &wanted, bool byName)
+{
+    bool found = false;
+    for (; !found && !procedures.eof(); procedures.moveNext()) {
+        if (!procedures.fields().contains(specificNameField))
+            return true;
+        const QString specific = rowset::text(procedures, specificNameField);
+        const QString identity = specific.isEmpty() ? QString()
+                                                    : modADO::qualifiedName(rowset::text(procedures, QStringLiteral("PROCEDURE_SCHEMA")),
+                                                                            specific);
+        found = identity.isEmpty() || identity == wanted || (byName && isEarlierFormOf(wanted, identity));
+    }
+    if (!procedures.bof() || !procedures.eof())
+        procedures.moveFirst();
+    return found;
+}
+
+// A function left out because a procedure of its name was extracted (the procedures list gives
+// the procedure first): the repository holds one object of a name.
+QString functionClashText(const QString &name)
+{
+    return QStringLiteral("'") + name
+           + QStringLiteral("' was not extracted as a function: the database has a procedure of the same name, which was "
+                            "extracted, and the repository holds one object of a name.");
+}
+
+// Whether the procedures rowset's row is a function (its type in OLE DB's numbering).
+bool isFunction(const ado::Recordset &procedures)
+{
+    constexpr int functionType = 3;
+    if (!procedures.fields().contains(QStringLiteral("PROCEDURE_TYPE")))
+        return false;
+    bool number = false;
+    const int type = procedures.field(QStringLiteral("PROCEDURE_TYPE")).toString().toInt(&number);
+    return number && type == functionType;
+}
+
 } // namespace
 
 Extractor::Extractor(QObject *parent) : QObject(parent) {}
@@ -219,6 +258,7 @@ void Extractor::run(const QString &selectedTables)
     m_yesToAll = false;
     m_noToAll = false;
     m_stagedNames.clear();
+    m_stagedProcedures.clear();
     m_nameClashes.clear();
     m_serverNames.clear();
     m_storedObjects.clear();
@@ -573,6 +613,7 @@ void Extractor::ProcessADOProceduresOS(ado::Connection &connection, const QStrin
             // A plain name stored without an identity that the database no longer lists stood
             // for the lone routine of that name: it is looked for among the routines of that name.
             bool wantedByOwnName = false;
+            QString wantedOwnName = GetObjectName(objectName);
             try {
                 procedures = connection.openSchema(
                     ado::adSchemaProcedures, owner.isEmpty() && name.isEmpty()
@@ -590,6 +631,16 @@ void Extractor::ProcessADOProceduresOS(ado::Connection &connection, const QStrin
                 throw;
             }
             check();
+            // A routine dropped and made again with other arguments has another identity: when
+            // the database lists none of the one wanted, the routines of its own name stand for it
+            // (a whole extraction would find them too), so that reading it alone never leaves the
+            // repository without what the database has.
+            if (!wanted.isEmpty() && !listsIdentity(procedures, wanted, wantedByName)) {
+                const std::optional<RoutineSignature> signature = listedRoutineSignature(GetObjectName(wanted));
+                wantedOwnName = signature ? signature->ownName : withoutProcedureNumber(GetObjectName(objectName));
+                wanted.clear();
+                wantedByOwnName = true;
+            }
             const qint64 count = allObjects ? procedures.recordCount() : 0;
             check();
             // Over a whole connection every procedure's parameters and declared columns are read
@@ -613,8 +664,8 @@ void Extractor::ProcessADOProceduresOS(ado::Connection &connection, const QStrin
                                            : identity != wanted && !(wantedByName && isEarlierFormOf(wanted, identity))))
                     continue;
                 if (wantedByOwnName
-                    && (specific.isEmpty() || listedRoutineSignature(specific).value_or(RoutineSignature()).ownName
-                                                  != GetObjectName(objectName)))
+                    && (specific.isEmpty()
+                        || listedRoutineSignature(specific).value_or(RoutineSignature()).ownName != wantedOwnName))
                     continue;
                 QString definition = rowset::text(procedures, QStringLiteral("PROCEDURE_DEFINITION"));
                 if (definition.isEmpty())
@@ -637,7 +688,14 @@ void Extractor::ProcessADOProceduresOS(ado::Connection &connection, const QStrin
                     setPercentageComplete(percentOf(k, count));
                 const bool skipped = procedure.startsWith(QLatin1String("~sq"))
                                      || (schema == QLatin1String("dbo") && procedure.startsWith(QLatin1String("dt_")));
-                if (!skipped && stageObject(connectionName, stagedName, QStringLiteral("PROCEDURE"), identity)) {
+                const bool staged = !skipped && stageObject(connectionName, stagedName, QStringLiteral("PROCEDURE"), identity);
+                const QString stagedKey = repositoryKey(connectionName, stagedName);
+                if (staged && !isFunction(procedures))
+                    m_stagedProcedures.insert(stagedKey);
+                else if (!skipped && !staged && isFunction(procedures) && m_stagedProcedures.contains(stagedKey)
+                         && !m_nameClashes.isEmpty())
+                    m_nameClashes.last()[2] = functionClashText(stagedName);
+                if (staged) {
                     bool goOn = true;
                     namingFailures(stagedName, [&] {
                         modADO::ProcessProcedureParameterOS(catalog, m_project, connectionName, schema, procedure,

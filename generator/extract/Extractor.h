@@ -133,6 +133,9 @@ private:
     // the schema errors of the objects skipped because of them.
     QHash<QString, QString> m_stagedNames;
     QList<QStringList> m_nameClashes;
+    // The procedures staged (not functions), by repository key: a function of such a name is
+    // named as left out for it.
+    QSet<QString> m_stagedProcedures;
     QHash<QString, StoredObjects> m_storedObjects;
     // Routines staged under the name the repository holds them by where that name no longer
     // calls them: connection, stored name, listed name, identity.

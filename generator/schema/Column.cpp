@@ -3,6 +3,8 @@
 
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modKavoGenGeneral.h"
+#include "generator/schema/ColumnCodeName.h"
+#include "generator/schema/Columns.h"
 #include "generator/schema/DocumentLines.h"
 #include "generator/schema/FirstFieldText.h"
 #include "generator/schema/Table.h"
@@ -35,7 +37,25 @@ void Column::setParentTable(Table *table)
 
 QString Column::CompressedColumnName() const
 {
-    return CompressedName(m_columnName.toString());
+    return CompressedName(codeName());
+}
+
+QString Column::codeName() const
+{
+    const QString name = m_columnName.toString();
+    if (!HasNonAsciiCharacters(name))
+        return name;
+    const bool parameter = !m_parameterType.toString().isEmpty();
+    // The columns of the table the column came with, when it is one of them; a column loaded
+    // alone (a relationship's, a lookup item's) reads its object's columns.
+    if (m_parent) {
+        QStringList names;
+        for (const auto &column : parameter ? m_parent->ProcedureParameters() : m_parent->Columns())
+            names << column->ColumnName().toString();
+        if (names.contains(name))
+            return DistinctCodeNames(names).of(name);
+    }
+    return ColumnCodeName(m_projectName, m_connection, m_tableName, name, parameter);
 }
 
 QString Column::SQLEncodedColumnName() const
@@ -57,7 +77,7 @@ QString Column::FieldDelimiter() const
 
 QString Column::SafeColumnName() const
 {
-    return MakeSafeName(m_columnName.toString());
+    return MakeSafeName(codeName());
 }
 
 QString Column::PKParameterDirection() const

@@ -96,6 +96,10 @@ public:
     void setblnDontLoadLookupList(const Variant &value) { m_dontLoadLookupList = value.toBool(); }
 
     QString CompressedColumnName() const;
+    // The name the column's identifiers in generated code are made of: its name, or its spelled
+    // form where another column of its object (another parameter of its procedure) would
+    // compress alike (DistinctCodeNames).
+    QString codeName() const;
     QString SQLEncodedColumnName() const;
     // The name quoted for SQL as it stands (the property gives it in the form the scripts read).
     QString sqlEncodedName() const;

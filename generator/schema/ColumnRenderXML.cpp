@@ -42,15 +42,16 @@ void Column::render(QByteArray &out, const QString &ProjectName, bool withTags)
     if (withTags)
         doc::appendStartLine(out, u"Column");
     const QString name = m_columnName.toString();
-    const QString compressed = CompressedName(name);
+    const QString code = codeName();
+    const QString compressed = CompressedName(code);
     doc::appendValueLine(out, u"Sequence", m_sequence);
     doc::appendValueLine(out, u"SequenceZB", Variant::subtract(m_sequence, Variant(1)));
     doc::appendValueLinesWithSafeForms(out, u"ColumnName", m_columnName);
-    doc::appendValueLine(out, u"SafeColumnName", MakeSafeName(name));
+    doc::appendValueLine(out, u"SafeColumnName", MakeSafeName(code));
     doc::appendValueLine(out, u"CompressedColumnName", compressed);
     // The name as a parameter or local of the .NET code: a keyword or a leading digit made valid.
-    doc::appendValueLine(out, u"CSColumnIdentifier", CSharpIdentifierName(name));
-    doc::appendValueLine(out, u"VBColumnIdentifier", VBIdentifierName(name));
+    doc::appendValueLine(out, u"CSColumnIdentifier", CSharpIdentifierName(code));
+    doc::appendValueLine(out, u"VBColumnIdentifier", VBIdentifierName(code));
     doc::appendFillerLine(out, u"CompressedFiller25", doc::filler25(compressed));
     doc::appendValueLine(out, u"ProperColumnName", ProperCaseName(m_columnName));
     doc::appendValueLinesWithSafeForms(out, u"SQLEncodedColumnName", sqlEncodedName());

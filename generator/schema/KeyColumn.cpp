@@ -2,6 +2,7 @@
 #include "generator/schema/KeyColumn.h"
 
 #include "generator/core/modKavoGenGeneral.h"
+#include "generator/schema/ColumnCodeName.h"
 #include "generator/schema/DocumentLines.h"
 #include "platform/com/ComError.h"
 
@@ -9,13 +10,15 @@ void KeyColumn::Load(const QString &, const Variant &, const Variant &, const Va
 {
 }
 
-QString KeyColumn::RenderXML(const QString &)
+QString KeyColumn::RenderXML(const QString &ProjectName)
 {
     return withTrail(QStringLiteral("KeyColumn.RenderXML"), [&] {
         const QString column = m_columnName.toString();
-        const QString compressed = CompressedName(column);
+        // The same code names the columns have in their own objects' elements.
+        const QString compressed = CompressedName(ColumnCodeName(ProjectName, m_connection, m_tableName, column));
         const QString related = m_relatedColumn.toString();
-        const QString relatedCompressed = CompressedName(related);
+        const QString relatedCompressed
+            = CompressedName(ColumnCodeName(ProjectName, m_connection, m_relatedTable, related));
         QString out = doc::startLine(QStringLiteral("KeyColumn"));
         out += doc::valueLine(QStringLiteral("Sequence"), m_sequence);
         out += doc::valueLine(QStringLiteral("SequenceZB"), Variant::subtract(m_sequence, Variant(1)));

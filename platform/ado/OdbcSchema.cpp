@@ -858,6 +858,37 @@ bool listsPostgresRoutines(const OdbcSession &session, const SchemaTable &out)
            && readsPostgresCatalogInBatches(session);
 }
 
+// The routines rows with the procedure of a name that a procedure and a function share listed
+// before the function (extraction keeps the first routine of a name); every other row in place.
+QList<QList<Variant>> procedureFirst(const QList<QList<Variant>> &rows, const SharedRoutineNames &shared)
+{
+    if (shared.procedureParameters.isEmpty())
+        return rows;
+    QList<QList<Variant>> out;
+    QHash<QString, QList<Variant>> deferred; // functions whose procedure has not come yet
+    QSet<QString> procedureListed;
+    for (const auto &r : rows) {
+        const QString name = at(r, 2).toString().toLower();
+        const bool procedure = at(r, 7).toLong() == SQL_PT_PROCEDURE;
+        if (!shared.contains(name)) {
+            out << r;
+        } else if (procedure) {
+            out << r;
+            procedureListed.insert(name);
+            if (deferred.contains(name))
+                out << deferred.take(name);
+        } else if (procedureListed.contains(name)) {
+            out << r;
+        } else {
+            deferred.insert(name, r);
+        }
+    }
+    for (const auto &r : rows)
+        if (deferred.contains(at(r, 2).toString().toLower()))
+            out << deferred.take(at(r, 2).toString().toLower());
+    return out;
+}
+
 void addProcedures(const OdbcSession &session, SchemaTable &out)
 {
     const Argument cat(catalogOf(session, out.restriction(0)));
@@ -874,7 +905,7 @@ void addProcedures(const OdbcSession &session, SchemaTable &out)
                                                         name.get(), name.length());
                               });
     const RoutineKinds kinds = fromCatalog ? RoutineKinds() : routineKinds(session, out.restriction(1), out.restriction(2));
-    for (const auto &r : result.rows) {
+    for (const auto &r : procedureFirst(result.rows, mysqlSharedRoutineNames(session, out.restriction(2)))) {
         const QString key = RoutineKinds::key(at(r, 1).toString(), at(r, 2).toString());
         if (isSystemSchema(at(r, 1)) || kinds.uncallable.contains(key))
             continue;
@@ -938,9 +969,20 @@ void addProcedureParameters(const OdbcSession &session, SchemaTable &out)
     const RoutineKinds kinds = fromCatalog ? RoutineKinds() : routineKinds(session, out.restriction(1), out.restriction(2));
     QHash<QString, QSet<QString>> namesOf; // per procedure, lower-case
     QHash<QString, int> ordinalOf;
+    // Of a name a procedure and a function share, the procedure's parameters, each once.
+    const SharedRoutineNames shared = mysqlSharedRoutineNames(session, out.restriction(2));
+    QSet<QString> sharedSeen;
     for (const auto &r : result.rows) {
         if (isSystemSchema(at(r, 1)) || kinds.uncallable.contains(RoutineKinds::key(at(r, 1).toString(), at(r, 2).toString())))
             continue;
+        if (shared.contains(at(r, 2).toString())) {
+            const QString parameter = at(r, 2).toString().toLower() + QLatin1Char('\n')
+                                      + SharedRoutineNames::parameterKey(at(r, 17).toLongLong(), at(r, 3).toString());
+            if (!shared.isProcedureParameter(at(r, 2).toString(), at(r, 17).toLongLong(), at(r, 3).toString())
+                || sharedSeen.contains(parameter))
+                continue;
+            sharedSeen.insert(parameter);
+        }
         int direction = 0;
         switch (at(r, 4).toLong()) {
         case SQL_PARAM_INPUT: direction = paramTypeInput; break;

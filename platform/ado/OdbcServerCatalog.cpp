@@ -227,4 +227,38 @@ ColumnFacts columnFacts(const OdbcSession &session, const QString &schema, const
     return facts;
 }
 
+SharedRoutineNames mysqlSharedRoutineNames(const OdbcSession &session, const QString &name)
+{
+    SharedRoutineNames shared;
+    if (!session.isMysqlFamily())
+        return shared;
+    // Each procedure that shares its name with a function, once with each of its parameters (or
+    // once with none).
+    QString sql = QStringLiteral(
+        "SELECT r.ROUTINE_NAME, p.ORDINAL_POSITION, p.PARAMETER_NAME FROM information_schema.ROUTINES r"
+        " LEFT JOIN information_schema.PARAMETERS p ON p.SPECIFIC_SCHEMA = r.ROUTINE_SCHEMA"
+        " AND p.SPECIFIC_NAME = r.ROUTINE_NAME AND p.ROUTINE_TYPE = 'PROCEDURE'"
+        " WHERE r.ROUTINE_SCHEMA = DATABASE() AND r.ROUTINE_TYPE = 'PROCEDURE'"
+        " AND EXISTS (SELECT 1 FROM information_schema.ROUTINES f WHERE f.ROUTINE_SCHEMA = r.ROUTINE_SCHEMA"
+        " AND f.ROUTINE_NAME = r.ROUTINE_NAME AND f.ROUTINE_TYPE = 'FUNCTION')");
+    QStringList arguments;
+    if (!name.isEmpty()) {
+        sql += QStringLiteral(" AND r.ROUTINE_NAME = ?");
+        arguments << name;
+    }
+    try {
+        const CatalogResult result = catalogQuery(session, sql, arguments);
+        for (const auto &row : result.rows) {
+            if (row.size() < 3)
+                continue;
+            QSet<QString> &parameters = shared.procedureParameters[row[0].toString().toLower()];
+            if (!row[1].isNull())
+                parameters.insert(SharedRoutineNames::parameterKey(row[1].toLongLong(), row[2].toString()));
+        }
+    } catch (const ComError &) {
+        // A catalog that cannot be read tells nothing: the routines are listed as the driver lists them.
+    }
+    return shared;
+}
+
 } // namespace ado

@@ -3,6 +3,7 @@
 // (the columns list reports a generated column as an ordinary one).
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -32,6 +33,30 @@ RoutineKinds routineKinds(const OdbcSession &session, const QString &schema, con
 // type (as calls of a routine that shares its name are written), else their number.
 bool isPostgresProcedure(const OdbcSession &session, const QString &schema, const QString &name,
                          const QString &arguments);
+
+// MariaDB and MySQL list a procedure and a function of one name as two routines of that name,
+// and their parameters together under it. The routines of the current database (`name` alone
+// where it is given) whose name a procedure and a function share, by their lower-case names,
+// each with the parameters of its procedure as `parameterKey` gives them: the procedure is the
+// routine of the name that extraction keeps. Nothing on other databases or when the catalog
+// cannot be read.
+struct SharedRoutineNames
+{
+    QHash<QString, QSet<QString>> procedureParameters;
+
+    bool contains(const QString &name) const { return procedureParameters.contains(name.toLower()); }
+    // Whether a parameter (its position, 1 for the first, and name) is the procedure's.
+    bool isProcedureParameter(const QString &name, qint64 position, const QString &parameter) const
+    {
+        return procedureParameters.value(name.toLower()).contains(parameterKey(position, parameter));
+    }
+    static QString parameterKey(qint64 position, const QString &parameter)
+    {
+        return QString::number(position) + QLatin1Char('\n') + parameter.toLower();
+    }
+};
+
+SharedRoutineNames mysqlSharedRoutineNames(const OdbcSession &session, const QString &name);
 
 // What a database's catalog tells of the columns of the tables of `schema` (on MariaDB and
 // MySQL: the database; empty: every schema but the system's own), of the table `table` alone

@@ -43,3 +43,34 @@ TEST_F(DistinctObjectNameTest, OwnerJoinsTheNameOnlyWhereAnotherOwnerHasIt)
         EXPECT_EQ(DistinctObjectName(QStringLiteral("P"), QString::fromUtf8(c.stored)), QString::fromUtf8(c.name));
     }
 }
+
+// Objects whose names compress alike because they are written outside ASCII ("人物" and "品目"
+// both "__") are named after their spelled names, also under an owner a namesake shares; an
+// object whose compressed name no other has keeps its name.
+TEST_F(DistinctObjectNameTest, ObjectsNamedOutsideAsciiThatCompressAlikeAreSpelled)
+{
+    for (const char *name : {"人物", "品目", "Größe", "a.名前", "b.名前", "Straße"})
+        run(QStringLiteral("INSERT INTO tblSelectedTable (ProjectName, [Connection], TableName) VALUES ('P', 'Main', '%1')")
+                .arg(QString::fromUtf8(name)));
+    struct Case
+    {
+        const char *stored, *name;
+    };
+    const Case cases[] = {
+        {"人物", "_u4EBA_u7269"},
+        {"品目", "_u54C1_u76EE"},
+        {"Größe", "Größe"},           // "Gr__e" is its own
+        {"Straße", "Straße"},
+        {"a.名前", "a__u540D_u524D"}, // "__" too, and the owner b has its name
+        {"b.名前", "b__u540D_u524D"},
+    };
+    QStringList selected;
+    for (const Case &c : cases)
+        selected << QString::fromUtf8(c.stored);
+    const DistinctObjectNames names(selected);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(DistinctObjectName(QStringLiteral("P"), QString::fromUtf8(c.stored)), QString::fromUtf8(c.name));
+        EXPECT_EQ(names.of(QString::fromUtf8(c.stored)), QString::fromUtf8(c.name));
+    }
+}

@@ -624,28 +624,89 @@ TEST_F(GenerationRun, ObjectsSharingAnOutputFileOrWithTooLongANameAreRefusedBefo
         << messages.lastPrompt().toStdString();
     EXPECT_TRUE(messages.lastPrompt().contains(QStringLiteral("Main.") + longName));
 
-    // Two columns of one object that generated code would give one name.
-    struct ColumnCase { const char *first, *second; };
-    const ColumnCase columns[] = {{"First Name", "FirstName"}, {"a:b", "a_b"}, {"Order ID", "OrderId"}};
-    for (const ColumnCase &c : columns) {
+}
+
+// Two columns of one object that generated code would give one name even after names outside
+// ASCII are spelled: that object is named under "Not generated" with both columns and the name,
+// and the other objects' files are written.
+TEST_F(GenerationRun, ColumnsGeneratedCodeCannotTellApartLeaveOnlyTheirObjectOut)
+{
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
+    struct ColumnCase { QStringList columns; const char *first, *second, *name; };
+    const ColumnCase cases[] = {
+        {{"First Name", "FirstName"}, "First Name", "FirstName", "(FirstName)"},
+        {{"a:b", "a_b"}, "a:b", "a_b", "(a_b)"},
+        {{"Order ID", "OrderId"}, "Order ID", "OrderId", "(OrderId)"},
+        {{"Name", "NAME"}, "Name", "NAME", "(NAME)"},
+        // The spelled name of the first is the third's own.
+        {{"名前", "苗字", "_u540D_u524D"}, "名前", "_u540D_u524D", "(_u540D_u524D)"},
+    };
+    for (const ColumnCase &c : cases) {
         SCOPED_TRACE(c.first);
-        run("DELETE FROM tblSelectedTable");
         run("DELETE FROM tblColumn WHERE TableName = 'People'");
         run("DELETE FROM tblTable WHERE TableName = 'People'");
         addTable(QStringLiteral("People"));
-        addColumn(QStringLiteral("People"), 1, {QString::fromUtf8(c.first), QStringLiteral("int"), 4, false, true});
-        addColumn(QStringLiteral("People"), 2, {QString::fromUtf8(c.second), QStringLiteral("int"), 4});
+        for (int i = 0; i < c.columns.size(); ++i)
+            addColumn(QStringLiteral("People"), i + 1, {c.columns[i], QStringLiteral("int"), 4, false, i == 0});
         selectTable(QStringLiteral("People"));
         ScriptedMessages columnMessages;
-        generate();
-        EXPECT_TRUE(deployedFiles().isEmpty());
-        ASSERT_EQ(columnMessages.messages().size(), 1);
-        const QString shown = columnMessages.lastPrompt();
-        EXPECT_TRUE(shown.startsWith(QStringLiteral("The following columns would have the same name in the generated code :")))
-            << shown.toStdString();
-        for (const char *part : {"Main.People", c.first, c.second})
-            EXPECT_TRUE(shown.contains(QString::fromUtf8(part))) << part;
+        Generator generator(&monitor);
+        generate(generator);
+        EXPECT_TRUE(columnMessages.messages().isEmpty()) << columnMessages.lastPrompt().toStdString();
+        const RunReport &report = generator.report();
+        ASSERT_EQ(report.refusals.size(), 1) << report.summary().toStdString();
+        EXPECT_EQ(report.refusals.first(),
+                  QStringLiteral("'People' of the connection 'Main' is not generated. The following columns would have "
+                                 "the same name in the generated code : '%1' and '%2' %3. Please rename one of the "
+                                 "columns or deselect the object.")
+                      .arg(QString::fromUtf8(c.first), QString::fromUtf8(c.second), QString::fromUtf8(c.name)));
+        EXPECT_TRUE(report.summary().contains(QStringLiteral("Not generated:\n'People'"))) << report.summary().toStdString();
+        const QMap<QString, QByteArray> files = deployedFiles();
+        EXPECT_TRUE(files.contains(QStringLiteral("kvCustomers_List.asp"))) << files.keys().join(' ').toStdString();
+        EXPECT_TRUE(files.contains(QStringLiteral("default.asp")));
+        EXPECT_EQ(report.filesWritten, files.size());
+        for (const QString &file : files.keys())
+            EXPECT_FALSE(file.contains(QStringLiteral("People"))) << file.toStdString();
+        QDir(dir.filePath(QStringLiteral("Build"))).removeRecursively();
     }
+}
+
+// Columns and objects named in a non-Latin script, whose compressed names are all "_", get code
+// names spelled by their code points where two would clash: every file is written, each column
+// is its own form field, and names that were distinct already keep their forms.
+TEST_F(GenerationRun, NonLatinNamesThatCompressAlikeGetCodeNamesOfTheirOwn)
+{
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
+    run("DELETE FROM tblSelectedTable");
+    for (const char *table : {"人物", "品目"}) {
+        const QString name = QString::fromUtf8(table);
+        addTable(name);
+        addColumn(name, 1, {QStringLiteral("ID"), QStringLiteral("int"), 4, false, true});
+        addColumn(name, 2, {QStringLiteral("名前"), QStringLiteral("varchar"), 40});
+        addColumn(name, 3, {QStringLiteral("苗字"), QStringLiteral("varchar"), 40});
+        addColumn(name, 4, {QStringLiteral("Größe"), QStringLiteral("int"), 4});
+        selectTable(name);
+    }
+    ScriptedMessages messages;
+    Generator generator(&monitor);
+    generate(generator);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_TRUE(generator.report().refusals.isEmpty()) << generator.report().summary().toStdString();
+    const QMap<QString, QByteArray> files = deployedFiles();
+    for (const char *prefix : {"kv_u4EBA_u7269", "kv_u54C1_u76EE"})
+        for (const char *page : {"_List.asp", "_View.asp", "_Edit.asp"}) {
+            const QString file = QString::fromLatin1(prefix) + QString::fromLatin1(page);
+            EXPECT_TRUE(files.contains(file)) << file.toStdString() << " in " << files.keys().join(' ').toStdString();
+        }
+    const QByteArray index = files.value(QStringLiteral("default.asp"));
+    for (const char *link : {"href=\"kv_u4EBA_u7269_List.asp\"", "href=\"kv_u54C1_u76EE_List.asp\""})
+        EXPECT_TRUE(index.contains(link)) << link;
+    // The edit page reads each column from a field of its own; the column that clashes with no
+    // other keeps its compressed name.
+    const QString edit = QString::fromUtf8(files.value(QStringLiteral("kv_u4EBA_u7269_Edit.asp")));
+    for (const char *field : {"name=\"_u540D_u524D\"", "name=\"_u82D7_u5B57\"", "name=\"Gr__e\""})
+        EXPECT_TRUE(edit.contains(QString::fromUtf8(field))) << field;
+    EXPECT_FALSE(edit.contains(QStringLiteral("name=\"__\"")));
 }
 
 TEST_F(GenerationRun, ADeploymentFolderThatCannotTakeFilesEndsTheRunWithAClearError)

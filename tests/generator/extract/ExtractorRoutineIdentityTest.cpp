@@ -272,3 +272,65 @@ TEST_F(ExtractorRoutineIdentity, ALoneRoutineStoredWithoutItsIdentityIsFoundAmon
         EXPECT_EQ(withoutObject(), QStringList());
     }
 }
+
+// MariaDB lists a procedure and a function of one name as two routines of that name, and their
+// parameters together. The repository holds one object of a name: the procedure is extracted with
+// its own parameters alone, and the function is named as not extracted, read whole or alone.
+TEST_F(ExtractorMariadbRoutineIdentity, AProcedureAndAFunctionOfOneNameGiveTheProcedureWithItsOwnParameters)
+{
+    execute({"CREATE PROCEDURE pf(IN i INT) SELECT i * 2 AS doubled",
+             "CREATE FUNCTION pf(t VARCHAR(20)) RETURNS VARCHAR(20) DETERMINISTIC RETURN CONCAT(t, '!')",
+             "CREATE PROCEDURE other(IN j INT) SELECT j"});
+    for (const bool alone : {false, true}) {
+        SCOPED_TRACE(alone ? "alone" : "whole");
+        ASSERT_TRUE(alone ? extractAlone(QStringLiteral("pf")) : extract()) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(routines(), QStringList({"other|<null>", "pf|<null>"}));
+        EXPECT_EQ(rows("SELECT TableName, ColumnName, ParameterType FROM tblProcedureParameter ORDER BY TableName, Sequence"),
+                  QStringList({"other|j|INPUT", "pf|i|INPUT"}));
+        EXPECT_EQ(rows("SELECT TableName, ErrorDescription FROM tblSchemaError"),
+                  QStringList({"pf|'pf' was not extracted as a function: the database has a procedure of the same name, "
+                               "which was extracted, and the repository holds one object of a name."}));
+    }
+}
+
+// A routine dropped and made again with other arguments is another routine to the database. Read
+// alone under the name the repository holds it by, it leaves the repository what reading the
+// whole connection leaves: the routine the database has now, with its parameters.
+TEST_F(ExtractorRoutineIdentity, ARoutineMadeAgainWithOtherArgumentsIsStoredWhenReadAlone)
+{
+    struct Case
+    {
+        const char *before, *after;
+    };
+    const Case cases[] = {
+        {"CREATE FUNCTION public.redo(a int) RETURNS int LANGUAGE sql AS 'SELECT a'",
+         "CREATE FUNCTION public.redo(t text) RETURNS text LANGUAGE sql AS 'SELECT t'"},
+        {"CREATE FUNCTION public.redo(a int) RETURNS int LANGUAGE sql AS 'SELECT a'",
+         "CREATE FUNCTION public.redo(a int, b int) RETURNS int LANGUAGE sql AS 'SELECT a + b'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.after);
+        QStringList whole;
+        for (const bool alone : {false, true}) {
+            SCOPED_TRACE(alone ? "alone" : "whole");
+            execute({"DROP FUNCTION IF EXISTS public.redo(int), public.redo(text), public.redo(int, int)"});
+            execute({c.before});
+            run("DELETE FROM tblTable");
+            run("DELETE FROM tblProcedureParameter");
+            ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
+            const QStringList stored = rows("SELECT TableName FROM tblTable WHERE TableType = 'PROCEDURE'");
+            ASSERT_EQ(stored.size(), 1) << stored.join(',').toStdString();
+            execute({"DROP FUNCTION public.redo(int)", c.after});
+            ASSERT_TRUE(alone ? extractAlone(stored.first()) : extract()) << messages.lastPrompt().toStdString();
+            const QStringList now
+                = routines()
+                  + rows("SELECT TableName, ColumnName FROM tblProcedureParameter ORDER BY TableName, Sequence");
+            if (!alone) {
+                whole = now;
+                ASSERT_EQ(routines().size(), 1) << now.join(',').toStdString();
+            } else {
+                EXPECT_EQ(now, whole);
+            }
+        }
+    }
+}

@@ -189,15 +189,6 @@ TEST_F(ProgressWindow, ARefusedRunShowsTheRefusalOnceAndNeverSaysItCompleted)
         int filesWritten;
     };
     const Case cases[] = {
-        {"two columns the generated code would name alike",
-         [&] {
-             selectTemplates({QStringLiteral("Asp_Globalasa.kvt"), QStringLiteral("Asp_View.kvt")});
-             addTable(QStringLiteral("People"));
-             addColumn(QStringLiteral("People"), 1, {QStringLiteral("First Name"), QStringLiteral("int"), 4, false, true});
-             addColumn(QStringLiteral("People"), 2, {QStringLiteral("FirstName"), QStringLiteral("int"), 4});
-             selectTable(QStringLiteral("People"));
-         },
-         QStringLiteral("The following columns would have the same name in the generated code :"), 0},
         {"an output name too long for the file system",
          [&] {
              selectTemplates({QStringLiteral("Asp_View.kvt")});
@@ -293,6 +284,25 @@ TEST_F(ProgressWindow, ARunThatLeavesSomethingOutSaysWhatItWroteAndWhatItLeftOut
          1,
          {QStringLiteral("1 file written."), QStringLiteral("The output file '../escaped.asa' would be written outside")},
          QStringLiteral("escaped"), 1},
+        {"two columns of a table that generated code names alike, beside a table whose Japanese columns it tells apart",
+         [&] {
+             selectTemplates(siteTemplates);
+             addTable(QStringLiteral("People"));
+             addColumn(QStringLiteral("People"), 1, {QStringLiteral("First Name"), QStringLiteral("int"), 4, false, true});
+             addColumn(QStringLiteral("People"), 2, {QStringLiteral("FirstName"), QStringLiteral("int"), 4});
+             selectTable(QStringLiteral("People"));
+             addTable(QStringLiteral("人物"));
+             addColumn(QStringLiteral("人物"), 1, {QStringLiteral("名前"), QStringLiteral("varchar"), 40, false, true});
+             addColumn(QStringLiteral("人物"), 2, {QStringLiteral("苗字"), QStringLiteral("varchar"), 40});
+             selectTable(QStringLiteral("人物"));
+         },
+         // global.asa, default.asp, and the list pages of the three tables and of 人物.
+         6,
+         {QStringLiteral("6 files written."),
+          QStringLiteral("'People' of the connection 'Main' is not generated. The following columns would have the same "
+                         "name in the generated code : 'First Name' and 'FirstName' (FirstName). Please rename one of "
+                         "the columns or deselect the object.")},
+         QStringLiteral("People")},
         {"a saved query refused when it was saved, the only object of object templates",
          [&] {
              selectTemplates({QStringLiteral("Asp_List.kvt")});

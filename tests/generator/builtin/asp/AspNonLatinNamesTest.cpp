@@ -1,0 +1,109 @@
+// The generated ASP site of tables and a saved query named in Japanese, on SQLite, PostgreSQL and
+// MariaDB: the names' compressed forms are all "_", so two tables and two columns of one table
+// would share their code names; each gets one of its own, every object's files are written, and
+// every page lists, views and saves its own rows and columns.
+#include "tests/generator/builtin/asp/AspGeneratedSites.h"
+#include "tests/support/QStringPrinter.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QStringList nonLatinStatements(FixtureDatabase database)
+{
+    // MariaDB's tables take the letters in a character set that holds them.
+    const QString charset = database == FixtureDatabase::Mariadb ? QStringLiteral(" DEFAULT CHARSET=utf8mb4") : QString();
+    QStringList out;
+    if (database == FixtureDatabase::Postgres)
+        out << QStringLiteral("CREATE SCHEMA shop");
+    out << QStringLiteral("CREATE TABLE %1人物 (id INTEGER PRIMARY KEY, 名前 VARCHAR(40), 苗字 VARCHAR(40))") + charset
+        << QStringLiteral("INSERT INTO %1人物 VALUES (1, '太郎', '山田')")
+        << QStringLiteral("CREATE TABLE %1品目 (id INTEGER PRIMARY KEY, 名称 VARCHAR(40))") + charset
+        << QStringLiteral("INSERT INTO %1品目 VALUES (1, '緑茶')")
+        << QStringLiteral("CREATE TABLE %1actor (actor_id INTEGER PRIMARY KEY, first_name VARCHAR(40), last_name VARCHAR(40))")
+               + charset
+        << QStringLiteral("INSERT INTO %1actor VALUES (1, 'Ann', 'Lee')");
+    return out;
+}
+
+const QString namesQuery = QStringLiteral("Actor Names");
+
+} // namespace
+
+class AspNonLatinNames : public ExtractedFixtureTest<AspSitesFixture>
+{
+protected:
+    void make(AspSitesFixture &site) override
+    {
+        extractFixture(site, GetParam(), nonLatinStatements(GetParam()));
+        if (site.connectionString.isEmpty() || !site.failure.isEmpty())
+            return;
+        // A saved query whose aliases are the two Japanese names.
+        const QString quote = GetParam() == FixtureDatabase::Mariadb ? QStringLiteral("`") : QStringLiteral("\"");
+        const QString statement = QStringLiteral("SELECT actor_id, first_name AS %1名前%1, last_name AS %1苗字%1 FROM %2actor")
+                                      .arg(quote, site.owner);
+        UIDataLayer &data = *gUIDataLayer;
+        data.SetTableQuery(QStringLiteral("Main"), namesQuery,
+                           QStringLiteral("[Query]\r\nBegin SQLData\r\nSQLStatement=") + statement
+                               + QStringLiteral("\r\nEnd SQLData\r\n"));
+        data.SetSelectedTable(QStringLiteral("Main"), namesQuery, true);
+        prepareAspSite();
+        site.siteFolders = generateAspSites(site, {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")});
+    }
+
+    QStringList people() const
+    {
+        return rawFixtureRows(GetParam(), *fixture, QStringLiteral("人物"), QStringLiteral("id"),
+                              {QStringLiteral("名前"), QStringLiteral("苗字")});
+    }
+};
+
+TEST_P(AspNonLatinNames, EveryObjectIsWrittenAndEachColumnIsItsOwnField)
+{
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        const QString folder = fixture->siteFolders.value(method);
+        // Files of their own for the two tables, the usual ones for the rest.
+        for (const char *page : {"kv__u4EBA_u7269_List.asp", "kv__u4EBA_u7269_View.asp", "kv__u4EBA_u7269_Edit.asp",
+                                 "kv__u54C1_u76EE_List.asp", "kv_actor_List.asp", "kv_ActorNames_List.asp"})
+            EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(page))) << page;
+        AspPageHost host(folder);
+
+        const AspPageHost::Result persons = runPage(host, QStringLiteral("kv__u4EBA_u7269_List.asp"));
+        for (const char *value : {"太郎", "山田"})
+            EXPECT_TRUE(persons.output.contains(QString::fromUtf8(value))) << value << "\n" << persons.output.toStdString();
+        const AspPageHost::Result items = runPage(host, QStringLiteral("kv__u54C1_u76EE_List.asp"));
+        EXPECT_TRUE(items.output.contains(QStringLiteral("緑茶"))) << items.output.toStdString();
+        EXPECT_FALSE(items.output.contains(QStringLiteral("太郎")));
+        const AspPageHost::Result names = runPage(host, QStringLiteral("kv_ActorNames_List.asp"));
+        for (const char *value : {"Ann", "Lee"})
+            EXPECT_TRUE(names.output.contains(QLatin1String(value))) << value << "\n" << names.output.toStdString();
+
+        const AspPageHost::Result view = runPage(host, QStringLiteral("kv__u4EBA_u7269_View.asp"), {{"id", "1"}});
+        for (const char *value : {"太郎", "山田"})
+            EXPECT_TRUE(view.output.contains(QString::fromUtf8(value))) << value << "\n" << view.output.toStdString();
+
+        // The edit page shows each column in its own field and saves a change to one of them alone.
+        const AspPageHost::Result shown = runPage(host, QStringLiteral("kv__u4EBA_u7269_Edit.asp"), {{"id", "1"}});
+        const AspPageHost::Values form = fixtureFormValues(shown.output);
+        const auto valueOf = [&form](const char *field) {
+            for (const auto &[name, value] : form)
+                if (name == QLatin1String(field))
+                    return value;
+            return QStringLiteral("(no field)");
+        };
+        EXPECT_EQ(valueOf("_u540D_u524D"), QStringLiteral("太郎")) << shown.output.toStdString();
+        EXPECT_EQ(valueOf("_u82D7_u5B57"), QStringLiteral("山田"));
+        const AspPageHost::Result saved
+            = host.run(QStringLiteral("kv__u4EBA_u7269_Edit.asp"), {},
+                       fixtureWith(form, {{"FormAction", "Update"}, {"_u82D7_u5B57", "佐藤"}}));
+        EXPECT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
+        EXPECT_FALSE(saved.output.contains(QStringLiteral("An error has been reported"))) << saved.output.toStdString();
+        EXPECT_EQ(people(), QStringList{QStringLiteral("1|'太郎'|'佐藤'")});
+        executeOnFixture(*fixture, QStringLiteral("UPDATE %1人物 SET 苗字 = '山田'"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, AspNonLatinNames,
+                         testing::Values(FixtureDatabase::Sqlite, FixtureDatabase::Postgres, FixtureDatabase::Mariadb),
+                         fixtureDatabaseName);

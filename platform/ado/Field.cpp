@@ -20,9 +20,16 @@ Variant coerce(const ColumnInfo &column, const Variant &value)
     switch (column.type) {
     case adBoolean:
         return Variant(value.toBool());
+    case adDBTime: {
+        // A time of day given as text stays the text, for a database that keeps times as the text
+        // they were written in (one that keeps its own form reads the text itself).
+        if (!value.isString() || !value.toString().contains(QLatin1Char(':')))
+            return value.type() == Variant::Date ? value : Variant::oleDate(value.toOleDate());
+        const double ole = value.toOleDate();
+        return ole >= 0 && ole < 1 ? value : Variant::oleDate(ole);
+    }
     case adDate:
     case adDBDate:
-    case adDBTime:
     case adDBTimeStamp:
         return value.type() == Variant::Date ? value : Variant::oleDate(value.toOleDate());
     default:

@@ -106,12 +106,14 @@ QString formatDate(double ole)
         days += 1;
         secs = 0;
     }
+    // The zero date is no day: a value on it (a time column's, midnight too) is its time alone, and
+    // a day at midnight is the day alone.
     QString text;
-    if (days != 0 || secs == 0) {
+    if (days != 0) {
         const QDate d = oleEpoch.addDays(static_cast<qint64>(days));
         text = QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year());
     }
-    if (secs != 0) {
+    if (secs != 0 || days == 0) {
         const int h = static_cast<int>(secs / 3600), m = static_cast<int>(secs / 60 % 60), s = static_cast<int>(secs % 60);
         const int h12 = h % 12 == 0 ? 12 : h % 12;
         const QString time = QStringLiteral("%1:%2:%3 %4")

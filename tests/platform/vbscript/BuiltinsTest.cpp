@@ -100,6 +100,11 @@ TEST(ScriptBuiltins, MathsDatesAndConstants)
         {"FormatDateTime(#3/4/2005 1:02:03 PM#, vbLongTime)", "1:02:03 PM"},
         {"FormatDateTime(#3/4/2005 1:02:03 PM#, vbShortTime)", "13:02"},
         {"FormatDateTime(#3/4/2005 1:02:03 PM#)", "3/4/2005 1:02:03 PM"},
+        // A time alone is on the zero date, which is written as no day: midnight is a time too, and
+        // a day at midnight is the day alone.
+        {"CStr(CDate(\"00:00:00\")) & \"|\" & CStr(CDate(\"22:00:00\"))",
+         "12:00:00 AM|10:00:00 PM"},
+        {"CStr(CDate(0)) & \"|\" & FormatDateTime(#12/30/1899#) & \"|\" & CStr(#12/31/1899#)", "12:00:00 AM|12:00:00 AM|12/31/1899"},
         // Calendar steps keep the day within the month; fixed steps keep the time of day.
         {"DateAdd(\"yyyy\", -10, #2/29/2004#)", "2/28/1994"},
         {"DateAdd(\"m\", 1, #1/31/2005#)", "2/28/2005"},

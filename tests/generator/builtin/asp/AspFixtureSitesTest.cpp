@@ -487,10 +487,11 @@ TEST_P(AspFixtureSites, TheListPagePagesSortsAndSearches)
             }
         }
 
-        // A yes/no column is a check box, ticked for a yes (MariaDB's TINYINT(1) is a number).
+        // A yes/no column that may hold none is a list of none, yes and no, yes chosen for a yes
+        // (MariaDB's TINYINT(1) is a number).
         if (GetParam() != FixtureDatabase::Mariadb) {
             const AspPageHost::Result edit = runPage(host, QStringLiteral("kv_customers_Edit.asp"), {{"customer_id", "1"}});
-            EXPECT_TRUE(edit.output.contains(QStringLiteral("type=\"checkbox\" name=\"active\" value=1   checked>")))
+            EXPECT_TRUE(edit.output.contains(QStringLiteral("<SELECT name=\"active\">")) && edit.output.contains(QStringLiteral("<option value=\"1\" selected>Yes</option>")))
                 << edit.output.toStdString();
         }
 

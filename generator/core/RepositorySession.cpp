@@ -36,6 +36,10 @@ RepositorySession::Entry &RepositorySession::entry(const QString &connectionStri
     fresh->connection.setCommandTimeout(0);
     try {
         fresh->connection.open(connectionString);
+        // SQLite sorts large statements in files of the system's temporary folder; the run's own
+        // statements must not fail where that folder is full or small, so the repository keeps
+        // them in memory (a few MB at the largest projects).
+        fresh->connection.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
     } catch (...) {
         entries().erase(connectionString);
         throw;

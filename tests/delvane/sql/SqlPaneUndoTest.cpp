@@ -66,13 +66,14 @@ TEST(SqlPaneUndo, ACallThatRewritesTheTypedStatementIsOneStepFromIt)
     {
         const char *name;
         std::function<void(GateHost &)> call;
+        int questions = 0; // the host's statement replacing the typed one asks first
     } cases[] = {
         {"ParseSQLStatement of the typed text", [](GateHost &host) { host.pane->ParseSQLStatement(host.pane->SQLStatement()); }},
         {"DistinctRecords set", [](GateHost &host) { host.designer.setDistinctRecords(true); }},
         {"SelectTopRecords set", [](GateHost &host) { host.designer.setSelectTopRecords("5"); }},
         {"a table and its join added", [](GateHost &host) { addCustomersJoinedToOrders(host.designer); }},
         {"ParseSQLStatement of another statement",
-         [](GateHost &host) { host.pane->ParseSQLStatement("SELECT Customers.Name FROM Customers"); }},
+         [](GateHost &host) { host.pane->ParseSQLStatement("SELECT Customers.Name FROM Customers"); }, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,10 +84,12 @@ TEST(SqlPaneUndo, ACallThatRewritesTheTypedStatementIsOneStepFromIt)
         const QString designed = host.pane->SQLStatement();
         pasteOverAll(host, typed);
         ASSERT_EQ(host.pane->SQLStatement(), typed);
+        if (c.questions)
+            messages.answer(vb::OK);
         c.call(host);
         // The pane takes a change of tables up once the host's code has run to its end.
         QCoreApplication::processEvents();
-        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(messages.messages().size(), c.questions) << messages.lastPrompt().toStdString();
         const QString written = host.pane->SQLStatement();
         ASSERT_NE(written, typed);
         EXPECT_EQ(pressCtrl(host, Qt::Key_Z), typed);

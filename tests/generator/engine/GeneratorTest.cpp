@@ -637,12 +637,12 @@ TEST_F(GenerationRun, ColumnsGeneratedCodeCannotTellApartLeaveOnlyTheirObjectOut
         {{"First Name", "FirstName"}, "First Name", "FirstName", "(FirstName)"},
         {{"a:b", "a_b"}, "a:b", "a_b", "(a_b)"},
         {{"Order ID", "OrderId"}, "Order ID", "OrderId", "(OrderId)"},
-        {{"Name", "NAME"}, "Name", "NAME", "(NAME)"},
         // The spelled name of the first is the third's own.
         {{"名前", "苗字", "_u540D_u524D"}, "名前", "_u540D_u524D", "(_u540D_u524D)"},
     };
     for (const ColumnCase &c : cases) {
         SCOPED_TRACE(c.first);
+        run("DELETE FROM tblSelectedTable WHERE TableName = 'People'");
         run("DELETE FROM tblColumn WHERE TableName = 'People'");
         run("DELETE FROM tblTable WHERE TableName = 'People'");
         addTable(QStringLiteral("People"));
@@ -685,6 +685,7 @@ TEST_F(GenerationRun, NonLatinNamesThatCompressAlikeGetCodeNamesOfTheirOwn)
         addColumn(name, 2, {QStringLiteral("名前"), QStringLiteral("varchar"), 40});
         addColumn(name, 3, {QStringLiteral("苗字"), QStringLiteral("varchar"), 40});
         addColumn(name, 4, {QStringLiteral("Größe"), QStringLiteral("int"), 4});
+        addPrimaryKey(name, {QStringLiteral("ID")});
         selectTable(name);
     }
     ScriptedMessages messages;

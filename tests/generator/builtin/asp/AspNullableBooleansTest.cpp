@@ -108,18 +108,12 @@ TEST_P(AspNullableBooleans, ASaveKeepsNoneYesAndNoAndWritesWhatWasPicked)
         EXPECT_NE(edited.value(0), stored.value(0));
         EXPECT_EQ(edited.value(1), stored.value(1));
 
-        // Picked: yes for none, none for yes and no for none. SQLite's record sets read a stored
-        // none as no, so that a record set cannot find the row again to write that column: the
-        // data layer's to mend, not the page's.
-        const bool noneFound = !(GetParam() == FixtureDatabase::Sqlite && method == QLatin1String("RecordSets"));
-        if (noneFound)
-            saveElement(host, 1, {{"FormAction", "Update"}, {"metal", "1"}});
+        // Picked: yes for none, none for yes and no for none.
+        saveElement(host, 1, {{"FormAction", "Update"}, {"metal", "1"}});
         saveElement(host, 2, {{"FormAction", "Update"}, {"metal", ""}});
         saveElement(host, 3, {{"FormAction", "Update"}, {"radioactive", "0"}});
         const QStringList picked = rawElements();
-        if (noneFound) {
-            EXPECT_EQ(picked.value(0).section(QLatin1Char('|'), 0, 2), QStringLiteral("1|1|NULL"));
-        }
+        EXPECT_EQ(picked.value(0).section(QLatin1Char('|'), 0, 2), QStringLiteral("1|1|NULL"));
         EXPECT_EQ(picked.value(1).section(QLatin1Char('|'), 0, 2), QStringLiteral("2|NULL|0"));
         EXPECT_EQ(picked.value(2).section(QLatin1Char('|'), 0, 2), QStringLiteral("3|0|0"));
 

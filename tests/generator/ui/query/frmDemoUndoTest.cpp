@@ -251,7 +251,7 @@ TEST_F(QueryUndo, EachCommandIsOneStepFromTheTypedTextOrNoneWhenItKeepsTheText)
     }
 }
 
-// The grouped statement typed with a comment: Group By is refused in words, the text and the
+// The grouped statement typed with a comment: Group By off is refused in words, the text and the
 // history kept; F6, once the user agrees the comment goes, is one step from the typed text, the
 // comment back with Ctrl+Z.
 TEST_F(QueryUndo, ARefusedGroupByKeepsTheHistoryAndF6IsOneStep)
@@ -264,6 +264,12 @@ TEST_F(QueryUndo, ARefusedGroupByKeepsTheHistoryAndF6IsOneStep)
         const QString undone = typeAndLearnUndo(child, typed);
         messages.clear();
         clickDesignTab(child);
+        // The first press shows the typed statement's grouping; the second would turn it off,
+        // which its total forbids.
+        pressToolButton(child, QStringLiteral("group_by"));
+        settleWindow();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+        ASSERT_EQ(sqlPane(child)->SQLStatement(), typed);
         pressToolButton(child, QStringLiteral("group_by"));
         settleWindow();
         EXPECT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();

@@ -81,8 +81,12 @@ TEST_F(SavedQueryPostgres, SavesChecksAndReopensAQueryOnTheServer)
     EXPECT_FALSE(drawn.field(0).toBool());
     drawn.close();
 
+    // The checked statement was typed and never read: the host's statement replaces it once asked.
+    messages.answer(vb::OK);
     sql->ParseSQLStatement("SELECT qwsave_customers.name, qwsave_orders.placed FROM qwsave_customers INNER JOIN "
                            "qwsave_orders ON qwsave_customers.id = qwsave_orders.customer_id");
+    EXPECT_EQ(messages.messages().size(), 1);
+    messages.clear();
     const QString statement = sql->SQLStatement();
     ScriptedModal dialogs(typeNames({"CustomerOrders"}));
     ASSERT_TRUE(child->ProcessSave()) << messages.lastPrompt().toStdString();

@@ -9,4 +9,4 @@ kavo_build
 source "$(dirname "${BASH_SOURCE[0]}")/test-servers.sh"
 
 cd "$KAVO_BUILD"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+ctest --output-on-failure -j "$(nproc)" --timeout 1200

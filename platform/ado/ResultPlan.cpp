@@ -23,20 +23,10 @@ Parameter planText(const QString &value)
     return Parameter(QString(), adVarWChar, adParamInput, 0, Variant(value));
 }
 
-// Every row a question in the session answers, each value as text.
+// Every row a question in the session answers, each value as text; one statement only.
 QList<QStringList> planRows(ProviderConnection &session, const QString &sql, QList<Parameter> parameters = {})
 {
-    auto rows = session.run(sql, adCmdText, parameters, StatementsEnum::adStatementsOne);
-    QList<QStringList> out;
-    ValueStore values;
-    while (rows->fetch(values)) {
-        QStringList row;
-        for (size_t i = 0; i < values.size(); ++i)
-            row << (values.isNull(i) ? QString() : values.value(i).toString());
-        out << row;
-        values.truncate();
-    }
-    return out;
+    return askTexts(session, sql, std::move(parameters), StatementsEnum::adStatementsOne);
 }
 
 // The statement without the signs that end it: EXPLAIN takes it as its own last part.

@@ -217,6 +217,22 @@ SqlReader readingOf(const ProviderConnection &provider)
 
 } // namespace
 
+QList<QStringList> askTexts(ProviderConnection &provider, const QString &sql, QList<Parameter> parameters,
+                            StatementsEnum statements)
+{
+    auto rows = provider.run(sql, adCmdText, parameters, statements);
+    QList<QStringList> out;
+    ValueStore values;
+    while (rows->fetch(values)) {
+        QStringList row;
+        for (size_t i = 0; i < values.size(); ++i)
+            row << (values.isNull(i) ? QString() : values.value(i).toString());
+        out << row;
+        values.truncate();
+    }
+    return out;
+}
+
 bool mariadbTemporary(ProviderConnection &provider, const QString &table)
 {
     return askMariadb(provider, table, QString(), QString(), false).temporary;
@@ -229,21 +245,6 @@ Parameter nameParameter(const QString &value)
     return Parameter(QString(), adVarWChar, adParamInput, 0, Variant(value));
 }
 
-// The first values of the rows a question with parameters answers, as texts.
-QList<QStringList> askTexts(ProviderConnection &provider, const QString &sql, QList<Parameter> parameters)
-{
-    auto rows = provider.run(sql, adCmdText, parameters);
-    QList<QStringList> out;
-    ValueStore values;
-    while (rows->fetch(values)) {
-        QStringList row;
-        for (size_t i = 0; i < values.size(); ++i)
-            row << (values.isNull(i) ? QString() : values.value(i).toString());
-        out << row;
-        values.truncate();
-    }
-    return out;
-}
 
 const QString innodbPrefix = QStringLiteral("innodb ");
 const QString createdPrefix = QStringLiteral("created ");

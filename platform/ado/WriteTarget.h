@@ -38,6 +38,11 @@ QString tableIdentity(ProviderConnection &provider, const ColumnInfo &column);
 // A question that fails is a reason too.
 QString tableChange(ProviderConnection &provider, const ColumnInfo &column, const QString &read, const QString &shown);
 
+// Every row a question with parameters answers in provider's session, each value as text (NULL as
+// empty text).
+QList<QStringList> askTexts(ProviderConnection &provider, const QString &sql, QList<Parameter> parameters = {},
+                            StatementsEnum statements = StatementsEnum::adStatementsAny);
+
 // MariaDB: whether the writing session's table of that (quoted, qualified) name is temporary.
 bool mariadbTemporary(ProviderConnection &provider, const QString &table);
 

@@ -387,15 +387,11 @@ std::optional<std::vector<Variant>> readShownRow(Recordset &records, const Resul
     }
     if (asked)
         *asked = true;
-    auto rows = session.run(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                                + plan.table + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
-                            adCmdText, parameters);
-    ValueStore values, more;
-    const bool found = rows->fetch(values) && values.size() == size_t(read.size());
-    bool alone = true;
-    while (rows->fetch(more))
-        alone = false;
-    if (!found || !alone)
+    ValueStore values;
+    if (!askOneRow(session,
+                   QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + plan.table
+                       + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
+                   parameters, size_t(read.size()), values))
         return std::nullopt;
     std::vector<Variant> stored = shown;
     for (int k = 0; k < read.size(); ++k)

@@ -384,15 +384,11 @@ std::optional<std::vector<Variant>> RowWriter::readBack(qint64 row)
         else
             addTerm(i, m_data.at(row, i), m_data.storedAt(row, i), terms, parameters);
     }
-    auto rows = m_provider.run(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                                   + m_target.rows + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
-                               adCmdText, parameters);
-    ValueStore values, more;
-    const bool found = rows->fetch(values) && values.size() == size_t(read.size());
-    bool alone = true;
-    while (rows->fetch(more))
-        alone = false;
-    if (!found || !alone)
+    ValueStore values;
+    if (!askOneRow(m_provider,
+                   QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + m_target.rows
+                       + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
+                   parameters, size_t(read.size()), values))
         return std::nullopt;
     std::vector<Variant> stored(size_t(m_data.columnCount()));
     for (int i = 0; i < m_data.columnCount(); ++i)

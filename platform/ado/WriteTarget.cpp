@@ -233,6 +233,18 @@ QList<QStringList> askTexts(ProviderConnection &provider, const QString &sql, QL
     return out;
 }
 
+bool askOneRow(ProviderConnection &provider, const QString &sql, QList<Parameter> parameters, size_t columns,
+               ValueStore &values)
+{
+    auto rows = provider.run(sql, adCmdText, parameters);
+    ValueStore more;
+    const bool found = rows->fetch(values) && values.size() == columns;
+    bool alone = true;
+    while (rows->fetch(more))
+        alone = false;
+    return found && alone;
+}
+
 bool mariadbTemporary(ProviderConnection &provider, const QString &table)
 {
     return askMariadb(provider, table, QString(), QString(), false).temporary;

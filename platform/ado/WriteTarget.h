@@ -43,6 +43,11 @@ QString tableChange(ProviderConnection &provider, const ColumnInfo &column, cons
 QList<QStringList> askTexts(ProviderConnection &provider, const QString &sql, QList<Parameter> parameters = {},
                             StatementsEnum statements = StatementsEnum::adStatementsAny);
 
+// Whether a question with parameters answers exactly one row of `columns` values in provider's
+// session; that row's values are then in `values`.
+bool askOneRow(ProviderConnection &provider, const QString &sql, QList<Parameter> parameters, size_t columns,
+               ValueStore &values);
+
 // MariaDB: whether the writing session's table of that (quoted, qualified) name is temporary.
 bool mariadbTemporary(ProviderConnection &provider, const QString &table);
 

@@ -409,6 +409,12 @@ QString Recordset::writeNote() const
     return openData().writeNote;
 }
 
+bool Recordset::storedOtherwise(int column) const
+{
+    const RecordsetData &d = openData();
+    return column >= 0 && size_t(column) < d.storedOtherwise.size() && d.storedOtherwise[size_t(column)];
+}
+
 QString Recordset::readOnlyReason() const
 {
     return RowWriter::unidentifiedReason(openData());

@@ -73,6 +73,9 @@ public:
     // What the last write of a row left to say although it was written (a warning of the server);
     // empty where nothing.
     QString writeNote() const;
+    // Whether the last write of a row left another value in column (0-based) than the one written,
+    // as the database compares them; false where it holds that value or the row was not read back.
+    bool storedOtherwise(int column) const;
 
     CursorTypeEnum cursorType() const;
     LockTypeEnum lockType() const;

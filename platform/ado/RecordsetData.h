@@ -79,6 +79,10 @@ struct RecordsetData
     // What the last write of a row left to say although it was written: a value stored other than
     // it was given, a warning of the server. Empty where nothing.
     QString writeNote;
+    // Per column, after the last write of a row: 1 where the database holds another value than the
+    // one written, as the database itself compares them (a trigger or a clipping changed it); 0
+    // where it holds that value or was not asked.
+    std::vector<char> storedOtherwise;
     // Where set, the base tables' keys are asked here instead of in the record set's session.
     PrimaryKeyLookUp keyLookUp;
     // Asks the provider (or keyLookUp) for the key of each base table whose key is still to be

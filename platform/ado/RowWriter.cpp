@@ -327,6 +327,7 @@ void RowWriter::refuseUnplaced(qint64 row) const
 std::optional<std::vector<Variant>> RowWriter::update(qint64 row)
 {
     m_data.writeNote.clear();
+    m_data.storedOtherwise.clear();
     QStringList sets;
     QList<Parameter> parameters;
     for (int i = 0; i < m_data.columnCount(); ++i) {
@@ -376,8 +377,10 @@ std::optional<std::vector<Variant>> RowWriter::readBack(qint64 row)
             read << i;
         }
     }
-    // The key as written, or, unchanged, as it was read (in the form it is stored in).
+    // Each changed value as the database compares it with the one written, asked with the row.
     QList<Parameter> parameters;
+    const QList<int> checked = addStoredChecks(select, parameters);
+    // The key as written, or, unchanged, as it was read (in the form it is stored in).
     for (int i : m_target.findBy) {
         if (m_data.changed[size_t(i)])
             addTerm(i, m_data.edit[size_t(i)], Variant(), terms, parameters, false);
@@ -388,14 +391,38 @@ std::optional<std::vector<Variant>> RowWriter::readBack(qint64 row)
     if (!askOneRow(m_provider,
                    QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + m_target.rows
                        + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
-                   parameters, size_t(read.size()), values))
+                   parameters, size_t(read.size() + checked.size()), values))
         return std::nullopt;
     std::vector<Variant> stored(size_t(m_data.columnCount()));
     for (int i = 0; i < m_data.columnCount(); ++i)
         stored[size_t(i)] = m_data.changed[size_t(i)] ? m_data.edit[size_t(i)] : m_data.at(row, i);
     for (int k = 0; k < read.size(); ++k)
         stored[size_t(read[k])] = values.value(size_t(k));
+    takeStoredChecks(checked, values, size_t(read.size()));
     return stored;
+}
+
+QList<int> RowWriter::addStoredChecks(QStringList &select, QList<Parameter> &parameters) const
+{
+    QList<int> checked;
+    for (int i = 0; i < m_data.columnCount(); ++i) {
+        if (!m_data.changed[size_t(i)] || m_data.columns[i].baseColumnName.isEmpty())
+            continue;
+        QStringList terms;
+        addTerm(i, m_data.edit[size_t(i)], Variant(), terms, parameters);
+        select << QStringLiteral("CASE WHEN ") + terms.join(QStringLiteral(" AND ")) + QStringLiteral(" THEN 1 ELSE 0 END");
+        checked << i;
+    }
+    return checked;
+}
+
+void RowWriter::takeStoredChecks(const QList<int> &checked, const ValueStore &values, size_t first)
+{
+    m_data.storedOtherwise.assign(size_t(m_data.columnCount()), 0);
+    for (int k = 0; k < checked.size(); ++k) {
+        const Variant same = values.value(first + size_t(k));
+        m_data.storedOtherwise[size_t(checked[k])] = !same.isNull() && same.toLongLong() == 0;
+    }
 }
 
 std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statement, QList<Parameter> parameters,

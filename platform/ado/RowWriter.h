@@ -83,6 +83,13 @@ private:
     // The row as stored now, found by its key (changed key values as written); nullopt without a
     // whole key or where it finds no row alone.
     std::optional<std::vector<Variant>> readBack(qint64 row);
+    // For each changed column, the question whether the table holds the value written, as the
+    // database compares them (byte for byte where the column's collation would not, a blank-padded
+    // text by its type, a number as a number): appended to select, one 1-or-0 column each, with its
+    // parameters; returns the columns asked for, in order.
+    QList<int> addStoredChecks(QStringList &select, QList<Parameter> &parameters) const;
+    // Takes the answers of addStoredChecks, from column `first` of values, into the record set.
+    void takeStoredChecks(const QList<int> &checked, const ValueStore &values, size_t first);
     // MariaDB: the messages of the warnings the session's last statement raised, joined.
     QString serverWarnings();
     // Whether the row as it was read is still in the table.

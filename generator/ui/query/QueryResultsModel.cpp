@@ -188,9 +188,10 @@ bool QueryResultsModel::write(const QModelIndex &index, const Variant &value, co
     }
     const ado::DataTypeEnum type = m_types[size_t(index.column())];
     const bool storedNull = cell.isNull() || cell.isEmpty();
-    const bool storedAsGiven =
-        value.isNull() ? storedNull
-                       : !storedNull && QueryResultsValue::editText(cell, type) == QueryResultsValue::editText(value, type);
+    // The database itself tells whether it holds the value typed: a char(n) padded with blanks or
+    // a time given more digits of its fraction holds it, a value a trigger or a clipping changed
+    // does not.
+    const bool storedAsGiven = !m_records.storedOtherwise(index.column());
     if (!storedAsGiven || !note.isEmpty()) {
         QString said = QueryResultsValue::storedOtherwiseMessage(
             m_names[index.column()], value.isNull() ? QString() : typed, storedAsGiven, value.isNull(),

@@ -470,3 +470,32 @@ TEST_F(QueryEditedRow, TheGridShowsWhatTheDatabaseStored)
          {}},
     });
 }
+
+// The window says the database stored another value than the one typed only where the database,
+// comparing the two itself, holds another: a char(n) padded with blanks and a time given more
+// digits of its fraction hold what was typed; a number rounded to its column's scale and a text
+// a trigger changed in letter case alone do not.
+TEST_F(QueryEditedRow, AValueIsSaidToBeStoredOtherwiseOnlyWhereTheDatabaseHoldsAnother)
+{
+    const QString otherValue = QStringLiteral("the database stored another value");
+    const QString charQuery = QStringLiteral("SELECT id, c FROM t ORDER BY id");
+    const QString timeQuery = QStringLiteral("SELECT id, tm FROM t ORDER BY id");
+    const QString numberQuery = QStringLiteral("SELECT id, n FROM t ORDER BY id");
+    checkAll({
+        {"a char(n) padded with blanks", Postgres, {QStringLiteral("ALTER TABLE t ADD c CHAR(4) DEFAULT 'x'")}, {},
+         charQuery, {}, {}, 0, 1, QStringLiteral("ab"), Outcome::Written, {}, baseRows, {"1|ab  ", "2|x   "},
+         QStringLiteral("SELECT id, c || '|' || octet_length(c) FROM t ORDER BY id"), {"1|ab|4", "2|x|4"}},
+        {"a time given more digits of its fraction", Mariadb,
+         {QStringLiteral("ALTER TABLE t ADD tm TIME(3) DEFAULT '10:00:00'")}, {}, timeQuery, {}, {}, 0, 1,
+         QStringLiteral("11:00:00.5"), Outcome::Written, {}, baseRows, {"1|11:00:00.500", "2|10:00:00.000"}, timeQuery,
+         {"1|11:00:00.500", "2|10:00:00.000"}},
+        {"a number rounded to its column's scale", Postgres | Mariadb,
+         {QStringLiteral("ALTER TABLE t ADD n NUMERIC(5,2) DEFAULT 1")}, {}, numberQuery, {}, {}, 0, 1,
+         QStringLiteral("1.234"), Outcome::Noted, QStringLiteral("as \"1.23\": ") + otherValue, baseRows, {}, numberQuery,
+         {"1|1.23", "2|1.00"}},
+        {"a text a trigger changed in letter case alone", Mariadb,
+         {QStringLiteral("CREATE TRIGGER t_low BEFORE UPDATE ON t FOR EACH ROW SET NEW.v = LOWER(NEW.v)")}, {}, shownT,
+         {}, {}, 0, 1, QStringLiteral("ABC"), Outcome::Noted, QStringLiteral("as \"abc\": ") + otherValue,
+         {"1|abc", "2|base2"}, {"1|abc", "2|base2"}, {}, {}},
+    });
+}

@@ -415,6 +415,11 @@ bool Recordset::storedOtherwise(int column) const
     return column >= 0 && size_t(column) < d.storedOtherwise.size() && d.storedOtherwise[size_t(column)];
 }
 
+QString Recordset::writtenRowNote() const
+{
+    return openData().rowNote;
+}
+
 QString Recordset::readOnlyReason() const
 {
     return RowWriter::unidentifiedReason(openData());

@@ -76,6 +76,9 @@ public:
     // Whether the last write of a row left another value in column (0-based) than the one written,
     // as the database compares them; false where it holds that value or the row was not read back.
     bool storedOtherwise(int column) const;
+    // Where the last written row was no longer found by its key afterwards (a trigger changed the
+    // key), how it is shown, in the user's words; empty otherwise.
+    QString writtenRowNote() const;
 
     CursorTypeEnum cursorType() const;
     LockTypeEnum lockType() const;

@@ -83,6 +83,9 @@ struct RecordsetData
     // one written, as the database itself compares them (a trigger or a clipping changed it); 0
     // where it holds that value or was not asked.
     std::vector<char> storedOtherwise;
+    // Where the last written row was no longer found by its key afterwards, the words that say how
+    // it is shown; empty otherwise.
+    QString rowNote;
     // Where set, the base tables' keys are asked here instead of in the record set's session.
     PrimaryKeyLookUp keyLookUp;
     // Asks the provider (or keyLookUp) for the key of each base table whose key is still to be

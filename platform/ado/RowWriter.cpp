@@ -327,6 +327,7 @@ void RowWriter::refuseUnplaced(qint64 row) const
 std::optional<std::vector<Variant>> RowWriter::update(qint64 row)
 {
     m_data.writeNote.clear();
+    m_data.rowNote.clear();
     m_data.storedOtherwise.clear();
     QStringList sets;
     QList<Parameter> parameters;
@@ -369,14 +370,8 @@ std::optional<std::vector<Variant>> RowWriter::readBack(qint64 row)
 {
     if (!m_target.byKey)
         return std::nullopt;
-    QStringList select, terms;
     QList<int> read;
-    for (int i = 0; i < m_data.columnCount(); ++i) {
-        if (!m_data.columns[i].baseColumnName.isEmpty()) {
-            select << name(m_data.columns[i].baseColumnName);
-            read << i;
-        }
-    }
+    QStringList select = readColumns(read), terms;
     // Each changed value as the database compares it with the one written, asked with the row.
     QList<Parameter> parameters;
     const QList<int> checked = addStoredChecks(select, parameters);
@@ -393,13 +388,46 @@ std::optional<std::vector<Variant>> RowWriter::readBack(qint64 row)
                        + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
                    parameters, size_t(read.size() + checked.size()), values))
         return std::nullopt;
-    std::vector<Variant> stored(size_t(m_data.columnCount()));
-    for (int i = 0; i < m_data.columnCount(); ++i)
-        stored[size_t(i)] = m_data.changed[size_t(i)] ? m_data.edit[size_t(i)] : m_data.at(row, i);
-    for (int k = 0; k < read.size(); ++k)
-        stored[size_t(read[k])] = values.value(size_t(k));
     takeStoredChecks(checked, values, size_t(read.size()));
-    return stored;
+    return storedRow(row, read, values);
+}
+
+std::optional<std::vector<Variant>> RowWriter::readBackByValues(qint64 row)
+{
+    // Written, and no longer found by its key: the database changed the key with the write (a
+    // trigger). The row is the one stored row that holds every other value as written or read.
+    m_data.rowNote = QStringLiteral("The row is no longer stored with the key shown: the database changed it with "
+                                    "the write (a trigger of the table). ");
+    QList<int> read;
+    QStringList select = readColumns(read), terms;
+    QList<Parameter> parameters;
+    const QList<int> checked = addStoredChecks(select, parameters);
+    for (int i : read) {
+        if (m_target.findBy.contains(i))
+            continue;
+        if (m_data.changed[size_t(i)])
+            addTerm(i, m_data.edit[size_t(i)], Variant(), terms, parameters);
+        else
+            addTerm(i, m_data.at(row, i), m_data.storedAt(row, i), terms, parameters);
+    }
+    ValueStore values;
+    try {
+        if (!terms.isEmpty()
+            && askOneRow(m_provider,
+                         QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                             + m_target.rows + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
+                         parameters, size_t(read.size() + checked.size()), values)) {
+            m_data.rowNote += QStringLiteral("The grid shows the one row that holds the values written, with the key "
+                                             "it has now.");
+            takeStoredChecks(checked, values, size_t(read.size()));
+            return storedRow(row, read, values);
+        }
+    } catch (const ComError &) {
+        // A value the database cannot compare finds nothing: the row is shown as written.
+    }
+    m_data.rowNote += QStringLiteral("No row alone holds the values written, so the grid shows the row as written; "
+                                     "run the query again to see it as stored.");
+    return std::nullopt;
 }
 
 QList<int> RowWriter::addStoredChecks(QStringList &select, QList<Parameter> &parameters) const
@@ -425,6 +453,43 @@ void RowWriter::takeStoredChecks(const QList<int> &checked, const ValueStore &va
     }
 }
 
+QString RowWriter::keyStillKey(QList<Parameter> &parameters) const
+{
+    const QString &oid = m_data.tableIdentity;
+    QStringList names;
+    for (int i : m_target.findBy) {
+        names << QStringLiteral("?");
+        parameters << Parameter(QString(), adVarWChar, adParamInput, 0, Variant(m_data.columns[i].baseColumnName));
+    }
+    return QStringLiteral(" AND EXISTS (SELECT 1 FROM pg_catalog.pg_index i WHERE i.indrelid = ") + oid
+           + QStringLiteral(" AND i.indisprimary AND i.indnkeyatts = ") + QString::number(m_target.findBy.size())
+           + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a WHERE a.attrelid = i.indrelid"
+                            " AND a.attnum = ANY (i.indkey[0:i.indnkeyatts - 1]) AND a.attname NOT IN (")
+           + names.join(QLatin1Char(',')) + QStringLiteral(")))");
+}
+
+std::vector<Variant> RowWriter::storedRow(qint64 row, const QList<int> &read, const ValueStore &values) const
+{
+    std::vector<Variant> stored(size_t(m_data.columnCount()));
+    for (int i = 0; i < m_data.columnCount(); ++i)
+        stored[size_t(i)] = m_data.changed[size_t(i)] ? m_data.edit[size_t(i)] : m_data.at(row, i);
+    for (int k = 0; k < read.size(); ++k)
+        stored[size_t(read[k])] = values.value(size_t(k));
+    return stored;
+}
+
+QStringList RowWriter::readColumns(QList<int> &read) const
+{
+    QStringList select;
+    for (int i = 0; i < m_data.columnCount(); ++i) {
+        if (!m_data.columns[i].baseColumnName.isEmpty()) {
+            select << name(m_data.columns[i].baseColumnName);
+            read << i;
+        }
+    }
+    return select;
+}
+
 std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statement, QList<Parameter> parameters,
                                                          qint64 row, bool update)
 {
@@ -436,22 +501,56 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
     QString sql = statement + where(row, parameters, update);
     if (oidInStatement)
         sql += QStringLiteral(" AND tableoid = ") + identity;
-    GuardedWrite guard(m_provider);
+    // PostgreSQL, a row found by the table's whole primary key: one statement finds the row, makes
+    // sure the columns that find it are still the table's primary key (so it reaches one row at
+    // most), writes it and returns it as stored (a trigger's changes, a new key, included) with
+    // the database's answer whether each value written is held as given; a delete likewise. Outside
+    // a transaction of the user's it needs none of its own.
+    const bool oneRowAtMost = oidInStatement && m_target.byKey;
+    const bool returning = update && oneRowAtMost;
+    QList<int> read, checked;
+    if (oneRowAtMost)
+        sql += keyStillKey(parameters);
+    if (returning) {
+        QStringList select = readColumns(read);
+        checked = addStoredChecks(select, parameters);
+        // Asked as a query, which answers with its rows also where it changed none (the driver
+        // answers an UPDATE that changed none with no result at all).
+        sql = QStringLiteral("WITH written AS (") + sql + QStringLiteral(" RETURNING ") + select.join(QLatin1Char(','))
+              + QStringLiteral(") SELECT * FROM written");
+    }
+    std::optional<GuardedWrite> guard;
+    if (!oneRowAtMost || !m_provider.canBeginTrans())
+        guard.emplace(m_provider);
+    const auto undo = [&guard] {
+        if (guard)
+            guard->undo();
+    };
     if (!oidInStatement)
         checkSameTable();
     runStatementHook(StatementHook::RowWrite, sql);
     qint64 reached = 0;
+    ValueStore returned;
     try {
-        reached = m_provider.run(sql, adCmdText, parameters)->rowsAffected();
+        auto result = m_provider.run(sql, adCmdText, parameters);
+        if (returning) {
+            ValueStore more;
+            if (result->fetch(returned))
+                ++reached;
+            while (result->fetch(more))
+                ++reached;
+        } else {
+            reached = result->rowsAffected();
+        }
     } catch (const ComError &error) {
         if (error.number() != adoErr::TimeoutExpired)
             throw;
-        guard.undo();
+        undo();
         refuseTimedOut(error.description());
     }
     const QString warnings = update && m_target.mariadb ? serverWarnings() : QString();
     if (reached > 1) {
-        guard.undo();
+        undo();
         refuseSeveralRows();
     }
     if (reached == 0) {
@@ -462,16 +561,25 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
         // and not written was declined by the database (a row-level security policy, a trigger).
         const bool found = update && rowExists(row);
         if (!found) {
-            guard.undo();
+            undo();
             refuseMissingRow();
         }
         if (!m_target.mariadb) {
-            guard.undo();
+            undo();
             refuseNotStored(QStringLiteral("the row was found, but the database wrote none (a row-level security "
-                                           "policy or a trigger of the table declined the change)."));
+                                           "policy or a trigger of the table declined the change, or the table's "
+                                           "key is no longer the one the rows were read with)."));
         }
     }
-    std::optional<std::vector<Variant>> stored = update ? readBack(row) : std::nullopt;
+    std::optional<std::vector<Variant>> stored;
+    if (returning && returned.size() == size_t(read.size() + checked.size())) {
+        stored = storedRow(row, read, returned);
+        takeStoredChecks(checked, returned, size_t(read.size()));
+    } else if (update && !returning) {
+        stored = readBack(row);
+        if (!stored && m_target.byKey)
+            stored = readBackByValues(row);
+    }
     // MariaDB found the row: where every changed value reads back as it was read and another was
     // given, the change was not stored (a trigger kept the old values). The count cannot tell: a
     // driver set to count the rows found counts this row too.
@@ -495,13 +603,14 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
             kept = kept && same(read, (*stored)[size_t(i)]);
         }
         if (meant && kept) {
-            guard.undo();
+            undo();
             refuseNotStored(warnings.isEmpty() ? QStringLiteral("the row kept the values it had (a trigger of the "
                                                                 "table kept them).")
                                                : QStringLiteral("the row kept the values it had: ") + warnings);
         }
     }
-    guard.keep();
+    if (guard)
+        guard->keep();
     m_data.writeNote = warnings;
     return stored;
 }

@@ -90,6 +90,17 @@ private:
     QList<int> addStoredChecks(QStringList &select, QList<Parameter> &parameters) const;
     // Takes the answers of addStoredChecks, from column `first` of values, into the record set.
     void takeStoredChecks(const QList<int> &checked, const ValueStore &values, size_t first);
+    // PostgreSQL: the condition that the columns the row is found by (findBy) are still the whole
+    // primary key of the table whose oid the rows were read with, with its parameters.
+    QString keyStillKey(QList<Parameter> &parameters) const;
+    // The base columns of the result as a statement reads them; read gets their indexes.
+    QStringList readColumns(QList<int> &read) const;
+    // The row `row` after a write: the values of `read` from values, the others as written or read.
+    std::vector<Variant> storedRow(qint64 row, const QList<int> &read, const ValueStore &values) const;
+    // The row as stored after a write whose key no longer finds it (a trigger changed the key):
+    // the one row that holds every other value as written or read, or nullopt; says which in
+    // data.rowNote.
+    std::optional<std::vector<Variant>> readBackByValues(qint64 row);
     // MariaDB: the messages of the warnings the session's last statement raised, joined.
     QString serverWarnings();
     // Whether the row as it was read is still in the table.

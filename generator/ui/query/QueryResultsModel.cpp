@@ -136,7 +136,7 @@ bool QueryResultsModel::write(const QModelIndex &index, const Variant &value, co
     Variant &cell = row[size_t(index.column())];
     if (value.isNull() && (cell.isNull() || cell.isEmpty()))
         return true;
-    QString note;
+    QString note, rowNote;
     try {
         m_records.setAbsolutePosition(index.row() + 1);
         m_records.setField(index.column(), value);
@@ -146,6 +146,7 @@ bool QueryResultsModel::write(const QModelIndex &index, const Variant &value, co
         for (int i = 0; i < int(row.size()); ++i)
             row[size_t(i)] = m_records.field(i);
         note = m_records.writeNote();
+        rowNote = m_records.writtenRowNote();
     } catch (const ComError &error) {
         try {
             m_records.cancelUpdate();
@@ -192,12 +193,14 @@ bool QueryResultsModel::write(const QModelIndex &index, const Variant &value, co
     // a time given more digits of its fraction holds it, a value a trigger or a clipping changed
     // does not.
     const bool storedAsGiven = !m_records.storedOtherwise(index.column());
-    if (!storedAsGiven || !note.isEmpty()) {
+    if (!storedAsGiven || !note.isEmpty() || !rowNote.isEmpty()) {
         QString said = QueryResultsValue::storedOtherwiseMessage(
             m_names[index.column()], value.isNull() ? QString() : typed, storedAsGiven, value.isNull(),
             storedNull ? QueryResultsValue::NullText : QueryResultsValue::editText(cell, type));
         if (!note.isEmpty())
             said += QStringLiteral("\r\nThe database warned: ") + note;
+        if (!rowNote.isEmpty())
+            said += QStringLiteral("\r\n") + rowNote;
         emit WriteNoted(said, index.row(), index.column());
     }
     return true;

@@ -3,6 +3,7 @@
 // finds that row alone, and a refused write leaves the table as it was.
 #include "platform/ado/Recordset.h"
 #include "platform/ado/StatementHooks.h"
+#include "platform/ado/WriteTarget.h"
 #include "platform/com/ComError.h"
 
 #include "tests/platform/ado/AdoTestHelpers.h"
@@ -353,4 +354,44 @@ TEST_F(RowWriterTest, ARowAddedWithoutAKeyHoldsWhatWasStoredOrRefusesLaterWrites
         EXPECT_EQ(errorNumber([&] { rs.deleteRecord(); }), -2147217864);
         EXPECT_EQ(storedRows(), (QStringList{"1|<null>", "1|dflt", "6|dflt"}));
     }
+}
+
+// Another session drops the table's key after an edit of the rows read as the query window reads
+// them (the table's identity asked aside), and adds a second row of the same key and values:
+// neither the next update nor a delete of the row reaches the two, and both stay as they were.
+TEST_F(RowWriterTest, AKeyDroppedAfterTheRowsWereReadNeverLetsAWriteReachTwoRows)
+{
+    bool ran = false;
+    for (const KeyedDatabase &db : databases) {
+        const bool postgres = QLatin1String(db.name) == QLatin1String("PostgreSQL");
+        if (!postgres && QLatin1String(db.name) != QLatin1String("MariaDB"))
+            continue;
+        ran = true;
+        SCOPED_TRACE(db.name);
+        Connection aside;
+        aside.open(db.connection);
+        Recordset rs = openWritable(
+            db, QStringLiteral("SELECT order_id, line_no, product FROM %1 WHERE order_id = 8 ORDER BY line_no"));
+        rs.setTableIdentity(tableIdentity(aside.provider(), rs.fields().item(QStringLiteral("product")).info()));
+        // A first edit, with the key as the rows were read.
+        rs.setField("product", Variant("peach"));
+        rs.update();
+        aside.execute(QStringLiteral("ALTER TABLE %1 ").arg(db.table)
+                      + (postgres ? QStringLiteral("DROP CONSTRAINT \"order lines_pkey\"")
+                                  : QStringLiteral("DROP PRIMARY KEY")));
+        aside.execute(QStringLiteral("INSERT INTO %1 VALUES (8, 1, 'peach', 0.75, NULL)").arg(db.table));
+        const QStringList twins{"7|1|apple", "7|2|apple", "7|3|plum", "8|1|peach", "8|1|peach"};
+        ASSERT_EQ(stored(db), twins);
+
+        rs.setField("product", Variant("quince"));
+        QString description;
+        EXPECT_NE(errorNumber([&] { rs.update(); }, &description), 0);
+        EXPECT_FALSE(description.isEmpty());
+        rs.cancelUpdate();
+        EXPECT_EQ(stored(db), twins);
+        EXPECT_NE(errorNumber([&] { rs.deleteRecord(); }, &description), 0);
+        EXPECT_EQ(stored(db), twins);
+    }
+    if (!ran)
+        GTEST_SKIP() << "no PostgreSQL or MariaDB server (KAVO_PG_ODBC, KAVO_MY_ODBC)";
 }

@@ -499,3 +499,71 @@ TEST_F(QueryEditedRow, AValueIsSaidToBeStoredOtherwiseOnlyWhereTheDatabaseHoldsA
          {"1|abc", "2|base2"}, {"1|abc", "2|base2"}, {}, {}},
     });
 }
+
+// A trigger that changes the row's key as an edit writes it: the grid shows the row as stored,
+// with the key it has now (PostgreSQL returns it from the write itself; elsewhere it is the one
+// row holding the values written, and the window says so), and the next edit of the row writes it.
+TEST_F(QueryEditedRow, ARowWhoseKeyATriggerChangedShowsItsNewKeyAndTakesTheNextEdit)
+{
+    struct Trigger
+    {
+        unsigned engines;
+        QStringList setup;
+        QString words; // what the window says of the first edit; empty: nothing
+    };
+    const QString byValues = QStringLiteral("no longer stored with the key shown");
+    const Trigger triggers[] = {
+        {AnySqlite,
+         {QStringLiteral("CREATE TRIGGER t_move AFTER UPDATE OF v ON t WHEN NEW.v = 'moved' BEGIN UPDATE t SET id = "
+                         "id + 100 WHERE id = NEW.id; END")},
+         byValues},
+        {Postgres,
+         {QStringLiteral("CREATE OR REPLACE FUNCTION t_move() RETURNS trigger AS $$ BEGIN IF NEW.v = 'moved' THEN "
+                         "NEW.id := NEW.id + 100; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"),
+          QStringLiteral("CREATE TRIGGER t_move BEFORE UPDATE ON t FOR EACH ROW EXECUTE FUNCTION t_move()")},
+         {}},
+        {Mariadb,
+         {QStringLiteral("CREATE TRIGGER t_move BEFORE UPDATE ON t FOR EACH ROW SET NEW.id = IF(NEW.v = 'moved', "
+                         "NEW.id + 100, NEW.id)")},
+         byValues},
+    };
+    for (const Target &target : targets()) {
+        SCOPED_TRACE(target.name);
+        for (const Trigger &trigger : triggers) {
+            if (!(trigger.engines & target.engine))
+                continue;
+            target.exec(QStringLiteral("DROP TABLE IF EXISTS t"));
+            target.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"));
+            target.exec(QStringLiteral("INSERT INTO t VALUES (1, 'base1'), (2, 'base2')"));
+            for (const QString &sql : trigger.setup)
+                target.exec(sql);
+            frmDemo *child = openChild(target.connection);
+            ASSERT_TRUE(child);
+            ASSERT_EQ(runTyped(child, shownT), QString());
+            clickResultsTab(child);
+            QTableView *grid = child->resultsGrid();
+            messages.clear();
+            typeInCell(grid, 0, 1, QStringLiteral("moved"));
+            settleWindow();
+            const QString said = messages.messages().isEmpty() ? QString() : messages.lastPrompt();
+            if (trigger.words.isEmpty()) {
+                EXPECT_EQ(said, QString());
+            } else {
+                EXPECT_TRUE(said.contains(trigger.words)) << said.toStdString();
+            }
+            EXPECT_EQ(target.rows(shownT), (QStringList{"2|base2", "101|moved"}));
+            EXPECT_EQ(gridRows(grid), (QStringList{"101|moved", "2|base2"}));
+
+            messages.clear();
+            typeInCell(grid, 0, 1, QStringLiteral("again"));
+            settleWindow();
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+            EXPECT_EQ(target.rows(shownT), (QStringList{"2|base2", "101|again"}));
+            EXPECT_EQ(gridRows(grid), (QStringList{"101|again", "2|base2"}));
+            messages.answer(vb::No);
+            frame->area()->closeAllSubWindows();
+            settleWindow();
+            messages.clear();
+        }
+    }
+}

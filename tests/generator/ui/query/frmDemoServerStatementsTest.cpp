@@ -149,8 +149,13 @@ TEST_F(QueryServerStatements, OnPostgresOnlyTheUsersStatementsReachTheServer)
     typeInCell(child->resultsGrid(), 0, 1, QStringLiteral("e"));
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
     EXPECT_EQ(stored(), QStringList{"1|10|e"});
-    for (const QString &text : logged().mid(before))
-        EXPECT_FALSE(text.contains(QLatin1String("pg_constraint")) || text.contains(QLatin1String("indisprimary")))
+    // The write itself is one statement, whose own condition makes sure the key still is the
+    // table's primary key; nothing else asks for the key.
+    const QStringList edit = logged().mid(before);
+    EXPECT_EQ(edit.size(), 1) << edit.join(QLatin1Char('\n')).toStdString();
+    for (const QString &text : edit)
+        EXPECT_TRUE(text.startsWith(QLatin1String("WITH written AS (UPDATE ONLY "))
+                    || !(text.contains(QLatin1String("pg_constraint")) || text.contains(QLatin1String("indisprimary"))))
             << text.toStdString();
     // The clicks between the statements had the program ask its questions, in its own session.
     EXPECT_GT(log.statements(program).size(), asked);

@@ -13,6 +13,7 @@
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
 
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -33,6 +34,17 @@ bool gateSameTableNames(const QueryModelSnapshot &a, const QueryModelSnapshot &b
     const auto x = a.tableNames(), y = b.tableNames();
     return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto &p, const auto &q) {
         return p.caption == q.caption && p.table == q.table;
+    });
+}
+
+bool sameTablesAndJoins(const QueryModelSnapshot &a, const QueryModelSnapshot &b)
+{
+    if (!gateSameTableNames(a, b))
+        return false;
+    const auto x = a.joinLinks(), y = b.joinLinks();
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto &p, const auto &q) {
+        return p.source == q.source && p.target == q.target && p.sourceColumn == q.sourceColumn
+               && p.targetColumn == q.targetColumn && p.kind == q.kind;
     });
 }
 
@@ -125,8 +137,15 @@ TypedStatementGate::Outcome TypedStatementGate::readFirst(QString *refusal)
         queryShown();
     }
     // The change that asked for the read follows before control returns to the event loop.
+    mReadForRoad = std::make_shared<QueryBeforeRead>(*before);
     mBeforeRead = std::move(before);
-    QTimer::singleShot(0, this, [this] { mBeforeRead.reset(); });
+    // A change of tables and joins waits for its settled pass (queueSettledChange), which ends
+    // the read's time itself.
+    QTimer::singleShot(0, this, [this] {
+        if (!mGateQueued)
+            mBeforeRead.reset();
+        mReadForRoad.reset();
+    });
     return Outcome::Read;
 }
 
@@ -167,6 +186,15 @@ bool TypedStatementGate::mayReplaceTypedText(const QString &statement)
 
 const QString TypedStatementGate::kTypedStatementReplaced =
     QStringLiteral("The SQL pane holds a statement typed and not read, which the statement given replaces. Replace it?");
+
+void TypedStatementGate::putBackBeforeRead()
+{
+    if (!mReadForRoad || !pane())
+        return;
+    mBeforeRead.reset();
+    const std::shared_ptr<QueryBeforeRead> before = std::move(mReadForRoad);
+    putBackShownQuery(before->query, before->settings, &before->typed);
+}
 
 void TypedStatementGate::sayChangeNotApplied() { designer::say(dvSQLPane::kTypedStatementReadFirst, vb::Exclamation); }
 
@@ -256,6 +284,8 @@ void TypedStatementGate::queueSettledChange()
     mGateQueued = true;
     QTimer::singleShot(0, this, [this] {
         mGateQueued = false;
+        // The typed statement read for the change is given up once the change has passed.
+        const auto readEnds = qScopeGuard([this] { mBeforeRead.reset(); });
         dvSQLPane *sql = pane();
         if (!sql || mApplyingSettings)
             return;
@@ -275,6 +305,14 @@ void TypedStatementGate::changeShownQuery(bool settled)
     if (refusal.isEmpty())
         refusal = joinColumnRefusal(mDesigner);
     if (!refusal.isEmpty() && !settled) {
+        queueSettledChange();
+        return;
+    }
+    // Tables and joins added to a typed statement read for them are written once the code that
+    // adds them has run to its end: a table the host adds and the join it then draws to it are
+    // one change, written or refused whole, and the table is never written alone beside the
+    // typed tables (a cross join with other rows) in between.
+    if (mBeforeRead && !settled && mShownModel && !sameTablesAndJoins(QueryModelSnapshot(mDesigner), *mShownModel)) {
         queueSettledChange();
         return;
     }

@@ -44,6 +44,9 @@ public:
     // asked, Cancel the default, and Cancel keeps the typed text and the query.
     bool mayReplaceTypedText(const QString &statement);
     static const QString kTypedStatementReplaced;
+    // The query and the typed text as they were before readFirst read the statement, for a road
+    // whose change failed after the read; nothing where no statement was read for this change.
+    void putBackBeforeRead();
     // Said when a change aimed at the query shown before the typed statement was read has nothing
     // to apply to in the statement read.
     void sayChangeNotApplied();
@@ -115,6 +118,9 @@ private:
     // that change has passed: a refusal of it puts them back.
     struct QueryBeforeRead;
     std::unique_ptr<QueryBeforeRead> mBeforeRead;
+    // The same, kept for the road that asked for the read until control returns to the event
+    // loop, however the change went (putBackBeforeRead).
+    std::shared_ptr<QueryBeforeRead> mReadForRoad;
     // What the diagram had selected when the change being passed came to the gate.
     std::optional<dvDiagramPane::Selection> mSelectionBefore;
     bool mApplyingSettings = false;

@@ -9,6 +9,7 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/DatabaseRefusals.h"
 #include "delvane/sql/DesignerTextReading.h"
+#include "delvane/sql/SqlWriterGrouping.h"
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
@@ -323,6 +324,8 @@ void TypedStatementGate::changeShownQuery(bool settled)
         if (refusal == mShownRefusal)
             refusal.clear();
     }
+    if (refusal.isEmpty() && !mShownSettings.groupBy && QuerySettings::of(mDesigner).groupBy)
+        refusal = groupingRefusedByDatabase();
     if (mBeforeRead && !refusal.isEmpty()) {
         // The typed statement was read for this change: the query goes back to the one before the
         // read, the pane keeping the statement as typed and unread.
@@ -352,6 +355,12 @@ void TypedStatementGate::changeShownQuery(bool settled)
         && QueryModelSnapshot(mDesigner).sameQueryAs(*mShownModel))
         return;
     writeQuery(true);
+}
+
+QString TypedStatementGate::groupingRefusedByDatabase()
+{
+    const QString words = mDesigner->statementRefusal(pane()->writtenStatement());
+    return words.isEmpty() ? QString() : groupingOnDatabaseRefusal(mDesigner, words);
 }
 
 void TypedStatementGate::writeQuery(bool askBeforeDroppingComments)

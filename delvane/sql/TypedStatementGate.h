@@ -92,6 +92,10 @@ private:
     struct TypedTextKept
     {
     };
+    // Where a change turned grouping on: the host's database asked about the statement it
+    // writes (dvDelvane::statementRefusal), and its refusal in words naming the expression;
+    // empty where the database takes it or none is asked.
+    QString groupingRefusedByDatabase();
     // Says why a change was refused; the rest of the command is held back.
     void refuse(const QString &words);
     // The rest of a refused or cancelled command, until control returns to the event loop, is not

@@ -253,6 +253,12 @@ QString dvDelvane::UniqueCaption(const QString &tableName) const
 dvEntity *dvDelvane::AddTable(const QString &TableName)
 {
     dvEntity *entity = nullptr;
+    // A statement typed into the SQL pane and not read is read first: the table is added to it,
+    // and the box returned is the one the query keeps. One the designer cannot show is refused in
+    // words, the text kept.
+    const TypedStatementGate::Outcome typed = m_gate->readFirst();
+    if (typed == TypedStatementGate::Outcome::Refused)
+        return nullptr;
     try {
         entity = m_entities->Add(UniqueCaption(TableName));
         // The gate put the query back as the table came (the user kept a typed statement, or the
@@ -273,6 +279,10 @@ dvEntity *dvDelvane::AddTable(const QString &TableName)
         // A table that could not be read whole leaves no half-filled box behind.
         if (entity && entity->isOnDiagram())
             m_entities->Remove(Variant(entity->Caption()));
+        // The typed statement read for the table goes back to the pane as typed, the query to
+        // what it was before.
+        if (typed == TypedStatementGate::Outcome::Read)
+            m_gate->putBackBeforeRead();
         // The command was ended by the user's Cancel or a refusal already said: no more words.
         if (m_gate->holdsBackCommand())
             return nullptr;

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class PropertyBag;
@@ -184,6 +185,14 @@ public:
     // when asked (a statement run on the connection may have changed it): with ANSI_QUOTES, "..."
     // is a name there. Empty for other databases.
     QString SqlMode() const;
+    // The host's question to the database about a statement the designer is about to write: the
+    // database's words refusing it, or an empty text where it takes it (or cannot be asked). The
+    // designer asks it before it writes a query whose grouping a command turned on, since a
+    // server may refuse a grouping the designer's own reading cannot foresee (MariaDB's
+    // ONLY_FULL_GROUP_BY). None is asked while the host sets none.
+    using StatementCheck = std::function<QString(const QString &statement)>;
+    void setStatementCheck(StatementCheck check) { m_statementCheck = std::move(check); }
+    QString statementRefusal(const QString &statement) const { return m_statementCheck ? m_statementCheck(statement) : QString(); }
 
     void RaiseInfo(int &info, Variant &parameters) { emit Info(info, parameters); }
 
@@ -236,6 +245,7 @@ private:
     int m_retrieveFieldOrder = FieldOrderDefault;
     QString m_top;
     ado::DatabaseKind m_database = ado::DatabaseKind::Other;
+    StatementCheck m_statementCheck;
     // Last, so that it goes first: no change reaches it from a designer being taken apart.
     std::unique_ptr<TypedStatementGate> m_gate;
 };

@@ -238,6 +238,38 @@ QString groupingOnRefusal(dvDelvane *designer, const std::vector<GroupingRow> &r
     return {};
 }
 
+QString groupingOnDatabaseRefusal(dvDelvane *designer, const QString &databaseWords)
+{
+    // The column the database names, as its last part: 'shop.Track.Name' isn't in GROUP BY.
+    QString named;
+    const qsizetype open = databaseWords.indexOf(QLatin1Char('\''));
+    const qsizetype close = open >= 0 ? databaseWords.indexOf(QLatin1Char('\''), open + 1) : -1;
+    if (close > open + 1)
+        named = databaseWords.mid(open + 1, close - open - 1).section(QLatin1Char('.'), -1);
+    const QueryGrid *grid = designer->Grid();
+    const Variant groupBy(QStringLiteral("group_by"));
+    QStringList expressions, holding, columns;
+    for (int r = 1; r <= grid->RowCount(); ++r) {
+        if (grid->TagVariant(r, groupBy).toString() != kGroupBy)
+            continue;
+        GroupingRow row;
+        row.column = grid->text(r, QStringLiteral("column"));
+        row.table = grid->text(r, QStringLiteral("table"));
+        if (row.column.isEmpty())
+            continue;
+        if (!row.table.isEmpty()) {
+            columns << rowName(row);
+            continue;
+        }
+        expressions << row.column;
+        if (!named.isEmpty() && row.column.contains(named, Qt::CaseInsensitive))
+            holding << row.column;
+    }
+    const QStringList &shown = !holding.isEmpty() ? holding : !expressions.isEmpty() ? expressions : columns;
+    return kGroupingOnRefused.arg(shown.isEmpty() ? QStringLiteral("its columns") : shown.join(QStringLiteral(", ")),
+                                  QStringLiteral("the database refuses the statement grouped so: ") + databaseWords);
+}
+
 namespace {
 
 // The rows of the query's grid that hold a column and no Group By cell yet, by their index.

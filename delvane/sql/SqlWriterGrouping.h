@@ -38,6 +38,11 @@ GroupByCell groupByCellOn(dvDelvane *designer, const GroupingRow &row);
 QString groupingOnRefusal(dvDelvane *designer, const std::vector<GroupingRow> &rows);
 extern const QString kGroupingOnRefused;
 
+// The words refusing grouping on where the database refuses the statement written with it, given
+// its words: naming the grouped expressions that hold the column the database names (else every
+// grouped expression, else the grouped columns).
+QString groupingOnDatabaseRefusal(dvDelvane *designer, const QString &databaseWords);
+
 // The host's Group By on the query's grid (QueryGrid::setShowGroupBy): through the grid pane where
 // there is one, as its command; otherwise the typed statement is read first, a change that would
 // change the statement's meaning is refused in words, and the change is written.

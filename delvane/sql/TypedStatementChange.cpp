@@ -92,12 +92,15 @@ void TypedStatementGate::changeTypedStatement(bool settled)
             return;
         }
         const QString refusedAsTyped = statementTheDatabaseRefuses(mDesigner);
+        const bool groupedAsTyped = QuerySettings::of(mDesigner).groupBy;
         refusal = settingsOnly ? applySettingsToTypedText(change) : applyTablesToTypedText(shown, now);
         if (refusal.isEmpty()) {
             const QString refusedChanged = statementTheDatabaseRefuses(mDesigner);
             if (refusedChanged != refusedAsTyped)
                 refusal = refusedChanged;
         }
+        if (refusal.isEmpty() && !groupedAsTyped && QuerySettings::of(mDesigner).groupBy)
+            refusal = groupingRefusedByDatabase();
         if (!refusal.isEmpty()) {
             putBackShownQuery(shown, shownSettings, &typed);
             refuse(refusal);

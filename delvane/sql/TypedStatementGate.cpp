@@ -9,10 +9,12 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/DatabaseRefusals.h"
 #include "delvane/sql/DesignerTextReading.h"
+#include "delvane/sql/SqlWriterGrouping.h"
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
 
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -33,6 +35,17 @@ bool gateSameTableNames(const QueryModelSnapshot &a, const QueryModelSnapshot &b
     const auto x = a.tableNames(), y = b.tableNames();
     return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto &p, const auto &q) {
         return p.caption == q.caption && p.table == q.table;
+    });
+}
+
+bool sameTablesAndJoins(const QueryModelSnapshot &a, const QueryModelSnapshot &b)
+{
+    if (!gateSameTableNames(a, b))
+        return false;
+    const auto x = a.joinLinks(), y = b.joinLinks();
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto &p, const auto &q) {
+        return p.source == q.source && p.target == q.target && p.sourceColumn == q.sourceColumn
+               && p.targetColumn == q.targetColumn && p.kind == q.kind;
     });
 }
 
@@ -125,8 +138,15 @@ TypedStatementGate::Outcome TypedStatementGate::readFirst(QString *refusal)
         queryShown();
     }
     // The change that asked for the read follows before control returns to the event loop.
+    mReadForRoad = std::make_shared<QueryBeforeRead>(*before);
     mBeforeRead = std::move(before);
-    QTimer::singleShot(0, this, [this] { mBeforeRead.reset(); });
+    // A change of tables and joins waits for its settled pass (queueSettledChange), which ends
+    // the read's time itself.
+    QTimer::singleShot(0, this, [this] {
+        if (!mGateQueued)
+            mBeforeRead.reset();
+        mReadForRoad.reset();
+    });
     return Outcome::Read;
 }
 
@@ -167,6 +187,15 @@ bool TypedStatementGate::mayReplaceTypedText(const QString &statement)
 
 const QString TypedStatementGate::kTypedStatementReplaced =
     QStringLiteral("The SQL pane holds a statement typed and not read, which the statement given replaces. Replace it?");
+
+void TypedStatementGate::putBackBeforeRead()
+{
+    if (!mReadForRoad || !pane())
+        return;
+    mBeforeRead.reset();
+    const std::shared_ptr<QueryBeforeRead> before = std::move(mReadForRoad);
+    putBackShownQuery(before->query, before->settings, &before->typed);
+}
 
 void TypedStatementGate::sayChangeNotApplied() { designer::say(dvSQLPane::kTypedStatementReadFirst, vb::Exclamation); }
 
@@ -256,6 +285,8 @@ void TypedStatementGate::queueSettledChange()
     mGateQueued = true;
     QTimer::singleShot(0, this, [this] {
         mGateQueued = false;
+        // The typed statement read for the change is given up once the change has passed.
+        const auto readEnds = qScopeGuard([this] { mBeforeRead.reset(); });
         dvSQLPane *sql = pane();
         if (!sql || mApplyingSettings)
             return;
@@ -278,6 +309,14 @@ void TypedStatementGate::changeShownQuery(bool settled)
         queueSettledChange();
         return;
     }
+    // Tables and joins added to a typed statement read for them are written once the code that
+    // adds them has run to its end: a table the host adds and the join it then draws to it are
+    // one change, written or refused whole, and the table is never written alone beside the
+    // typed tables (a cross join with other rows) in between.
+    if (mBeforeRead && !settled && mShownModel && !sameTablesAndJoins(QueryModelSnapshot(mDesigner), *mShownModel)) {
+        queueSettledChange();
+        return;
+    }
     // A statement the database refuses is not written: the command is undone. One the query held
     // already when last shown (a saved query loaded so) is not the command's doing.
     if (refusal.isEmpty()) {
@@ -285,6 +324,8 @@ void TypedStatementGate::changeShownQuery(bool settled)
         if (refusal == mShownRefusal)
             refusal.clear();
     }
+    if (refusal.isEmpty() && !mShownSettings.groupBy && QuerySettings::of(mDesigner).groupBy)
+        refusal = groupingRefusedByDatabase();
     if (mBeforeRead && !refusal.isEmpty()) {
         // The typed statement was read for this change: the query goes back to the one before the
         // read, the pane keeping the statement as typed and unread.
@@ -314,6 +355,12 @@ void TypedStatementGate::changeShownQuery(bool settled)
         && QueryModelSnapshot(mDesigner).sameQueryAs(*mShownModel))
         return;
     writeQuery(true);
+}
+
+QString TypedStatementGate::groupingRefusedByDatabase()
+{
+    const QString words = mDesigner->statementRefusal(pane()->writtenStatement());
+    return words.isEmpty() ? QString() : groupingOnDatabaseRefusal(mDesigner, words);
 }
 
 void TypedStatementGate::writeQuery(bool askBeforeDroppingComments)

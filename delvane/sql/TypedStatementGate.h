@@ -44,6 +44,9 @@ public:
     // asked, Cancel the default, and Cancel keeps the typed text and the query.
     bool mayReplaceTypedText(const QString &statement);
     static const QString kTypedStatementReplaced;
+    // The query and the typed text as they were before readFirst read the statement, for a road
+    // whose change failed after the read; nothing where no statement was read for this change.
+    void putBackBeforeRead();
     // Said when a change aimed at the query shown before the typed statement was read has nothing
     // to apply to in the statement read.
     void sayChangeNotApplied();
@@ -89,6 +92,10 @@ private:
     struct TypedTextKept
     {
     };
+    // Where a change turned grouping on: the host's database asked about the statement it
+    // writes (dvDelvane::statementRefusal), and its refusal in words naming the expression;
+    // empty where the database takes it or none is asked.
+    QString groupingRefusedByDatabase();
     // Says why a change was refused; the rest of the command is held back.
     void refuse(const QString &words);
     // The rest of a refused or cancelled command, until control returns to the event loop, is not
@@ -115,6 +122,9 @@ private:
     // that change has passed: a refusal of it puts them back.
     struct QueryBeforeRead;
     std::unique_ptr<QueryBeforeRead> mBeforeRead;
+    // The same, kept for the road that asked for the read until control returns to the event
+    // loop, however the change went (putBackBeforeRead).
+    std::shared_ptr<QueryBeforeRead> mReadForRoad;
     // What the diagram had selected when the change being passed came to the gate.
     std::optional<dvDiagramPane::Selection> mSelectionBefore;
     bool mApplyingSettings = false;

@@ -203,6 +203,9 @@ private:
     // Closes the window without the save prompt (a stored query that did not load).
     void closeWithoutAsking();
     void Form_Load();
+    // The designer's question before it writes a statement a command grouped: the server's words
+    // refusing it, or an empty text (frmDemoGroupingCheck.cpp).
+    QString groupedStatementRefusal(const QString &statement);
     bool Form_QueryUnload();
     void Form_Unload();
     void buildToolbar();

@@ -1,9 +1,10 @@
 // The library's own objects as a host program calls them beside the statement the SQL pane shows:
-// the query's grid's Group By, ParseSQLStatement and Refresh act on the statement as it
+// the query's grid's Group By, ParseSQLStatement, AddTable and Refresh act on the statement as it
 // stands (a typed one read first) or refuse in words with the text, the query and the panes kept.
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/QueryGrid.h"
 #include "delvane/model/dvDelvane.h"
+#include "delvane/model/dvRelationship.h"
 #include "delvane/sql/TypedStatementGate.h"
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/com/VbConstants.h"
@@ -114,6 +115,40 @@ TEST(HostRoads, ParseAsksBeforeReplacingAnUnreadTypedStatement)
     EXPECT_TRUE(host.pane->ParseSQLStatement(QString(typed).replace("\n", "\r\n")));
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
     EXPECT_TRUE(host.designer.Entities()->Item(Variant("Customers")));
+}
+
+// AddTable beside a statement typed and not read adds the table to that statement and returns the
+// box the query keeps, which the host can go on using; beside one the designer cannot show it is
+// refused in words, nothing returned, the text kept.
+TEST(HostRoads, AddTableBesideAnUnreadTypedStatementReturnsAUsableBox)
+{
+    ScriptedMessages messages;
+    GateHost host;
+    host.pane->ParseSQLStatement("SELECT Orders.ID FROM Orders");
+    host.type("SELECT Customers.Name FROM Customers WHERE Customers.ID > 1");
+    dvEntity *orders = host.designer.AddTable("Orders");
+    ASSERT_TRUE(orders);
+    EXPECT_EQ(host.designer.Entities()->Item(Variant(orders->Caption())), orders);
+    dvEntity *customers = host.designer.Entities()->Item(Variant("Customers"));
+    ASSERT_TRUE(customers);
+    dvRelationship *join = orders->Relationships()->Add(customers);
+    join->setSourceItemIndex(Variant("CustomerID"));
+    join->setTargetItemIndex(Variant("ID"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+    EXPECT_EQ(host.pane->SQLStatement(),
+              GateHost::writtenFor("SELECT Customers.Name FROM Customers INNER JOIN Orders ON Customers.ID = Orders.CustomerID "
+                                   "WHERE Customers.ID > 1"));
+
+    const QString unreadable = QStringLiteral("SELECT ID FROM Orders UNION SELECT ID FROM Customers");
+    host.type(unreadable);
+    const QString before = host.saved();
+    messages.clear();
+    EXPECT_EQ(host.designer.AddTable("Customers"), nullptr);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.lastPrompt().startsWith(dvSQLPane::kTypedStatementUnreadable)) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(host.pane->textBox()->toPlainText(), unreadable);
+    EXPECT_EQ(host.saved(), before);
 }
 
 // Turning grouping off is refused in words naming what would change: a HAVING on a grouping key

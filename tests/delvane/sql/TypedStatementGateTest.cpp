@@ -41,6 +41,9 @@ void joinOrdersToCustomers(GateHost &h, const Variant &source, const Variant &ta
     dvEntity *customers = h.designer.Entities()->Item(Variant("Customers"));
     if (!customers)
         customers = h.designer.AddTable("Customers");
+    // AddTable beside a statement the designer cannot show refuses in words and returns none.
+    if (!customers)
+        return;
     dvRelationship *join = h.designer.Entities()->Item(Variant("Orders"))->Relationships()->Add(customers);
     join->setSourceItemIndex(source);
     join->setTargetItemIndex(target);
@@ -112,10 +115,13 @@ TEST(TypedStatementGate, EveryModelCallOnAnUnreadTypedStatementChangesItOrIsRefu
                 continue;
             }
             ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
-            const QString refusal = road.refusedAsItStands ? QStringLiteral("The change was not applied: the join of")
+            // AddTable reads the typed statement first: an unreadable one is refused before any join.
+            const QString refusal = road.refusedAsItStands && readable ? QStringLiteral("The change was not applied: the join of")
                                     : readable              ? dvSQLPane::kTypedStatementChangeRefused
                                                             : dvSQLPane::kTypedStatementUnreadable;
             EXPECT_TRUE(messages.lastPrompt().startsWith(refusal)) << messages.lastPrompt().toStdString();
+            // AddTable and the join after it are one change: a join refused takes the table
+            // with it, the typed text and the query kept.
             EXPECT_EQ(host.pane->SQLStatement(), statement);
             EXPECT_EQ(host.saved(), before);
             // Said once: the next turn of the event loop says nothing more.

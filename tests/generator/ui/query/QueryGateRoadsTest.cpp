@@ -259,7 +259,8 @@ TEST_F(QueryGateRoads, EachRoadAppliesTheChangeToTheTypedStatementOrRefusesItInW
          [](frmDemo *child) { hostAddsGenre(child, true, true); }, Outcome::Applied, nullptr, true},
         {"a table and a join without columns added through the model",
          [](frmDemo *child) { hostAddsGenre(child, true, false); }, Outcome::Refused,
-         [](frmDemo *child) { return joinWithoutColumnsRefusal(tableOf(child, "gr_track")->Caption(), "gr_genre"); }, true},
+         // The join is drawn from the track table of the typed statement, read for the table added.
+         [](frmDemo *) { return joinWithoutColumnsRefusal("gr_track", "gr_genre"); }, true},
         {"a column listed through the model",
          [](frmDemo *child) { hostSetsCells(child, [](QueryGrid *grid) { grid->ColumnChecked("composer", "gr_track"); }); },
          Outcome::Refused, changeRefused},

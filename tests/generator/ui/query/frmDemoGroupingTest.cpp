@@ -3,7 +3,9 @@
 // turned on and off through the Group By button and the grid pane's ShowGroupBy (the statement
 // with exactly the change, whose rows the database's own client gives for the statement written
 // by hand, or a refusal in words with the text, the query and the rows kept); Add Tables
-// cancelled at the comments question; a host's join by positions; the Distinct tick.
+// cancelled at the comments question; a host's join by positions; the Distinct tick; grouping
+// the window's session refuses (MariaDB with ONLY_FULL_GROUP_BY) refused in words before it is
+// written.
 #include "delvane/diagram/frmTables.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvRelationship.h"
@@ -17,7 +19,11 @@
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/QueryWindowDesign.h"
 
+#include <QApplication>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QTimer>
 #include <QMenu>
 #include <QPushButton>
 
@@ -490,4 +496,114 @@ TEST_F(QueryGrouping, AJoinToATableTheDatabaseLacksSaysSo)
             closeAll();
         }
     }
+}
+
+namespace {
+
+// MariaDB with ONLY_FULL_GROUP_BY added to the session's sql_mode (ANSI holds it too).
+constexpr MariadbSessionMode kFullGroupByMode{"ONLY_FULL_GROUP_BY", "MariaDB ONLY_FULL_GROUP_BY", false};
+
+// Listed with a text in it, the expression is another item to MariaDB under ONLY_FULL_GROUP_BY in
+// GROUP BY than in the list: the server refuses the statement grouped by it (error 1055).
+const QString kReplacedNames = QStringLiteral("SELECT REPLACE(Name, 'a', 'z') AS n FROM Track");
+const QString kReplacedNamesGrouped = QStringLiteral("SELECT REPLACE(Name, 'a', 'z') FROM Track GROUP BY REPLACE(Name, 'a', 'z')");
+
+bool sessionGroupsFully(frmDemo *child)
+{
+    return child->designer()->SqlMode().split(QLatin1Char(',')).contains(QLatin1String("ONLY_FULL_GROUP_BY"));
+}
+
+} // namespace
+
+// Group By turned on over a statement whose grouping the window's session refuses (MariaDB with
+// ONLY_FULL_GROUP_BY, alone and within ANSI), typed or read by F6, by the button and by
+// ShowGroupBy: the window asks the session first, and grouping is refused in words naming the
+// expression and the server's reason; the text byte for byte, the grid, the button, the Undo
+// history and the rows stay. Where the session takes it (SQLite, PostgreSQL, MariaDB's default),
+// the statement is grouped and gives the rows of the grouped statement written by hand.
+TEST_F(QueryGrouping, AGroupingTheSessionRefusesIsRefusedInWordsNamingTheExpression)
+{
+    bool refusedSomewhere = false;
+    for (const TypedEngine &engine : typedStatementEngines(dir.filePath(QStringLiteral("full.db")), kGroupingTables,
+                                                           QStringLiteral("kavo_fullgroup_"), missingServers,
+                                                           {kFullGroupByMode, kAnsiMode})) {
+        QStringList typedRows = engine.rows(engine.quoted(kReplacedNames)), groupedRows = engine.rows(kReplacedNamesGrouped);
+        typedRows.sort();
+        groupedRows.sort();
+        for (const GroupingRoad &road : roads()) {
+            for (const bool read : {false, true}) {
+                SCOPED_TRACE(std::string(engine.name) + ", " + road.name + (read ? ", read by F6" : ", typed"));
+                frmDemo *child = openMaximized(engine.connection);
+                ASSERT_TRUE(child);
+                typeStatement(child, kReplacedNames);
+                if (read)
+                    readByF6(child);
+                const bool refused = sessionGroupsFully(child);
+                refusedSomewhere = refusedSomewhere || refused;
+                const QString before = sqlPane(child)->SQLStatement();
+                const int undoSteps = sqlPane(child)->textBox()->document()->availableUndoSteps();
+                messages.clear();
+                road.turn(child, true);
+                if (refused) {
+                    ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+                    const QString words = messages.lastPrompt();
+                    EXPECT_TRUE(words.startsWith(QLatin1String("Grouping was not turned on"))) << words.toStdString();
+                    EXPECT_TRUE(words.contains(QLatin1String("REPLACE(Name, 'a', 'z')"))) << words.toStdString();
+                    EXPECT_TRUE(words.contains(QLatin1String("isn't in GROUP BY"))) << words.toStdString();
+                    EXPECT_EQ(sqlPane(child)->SQLStatement(), before);
+                    EXPECT_EQ(sqlPane(child)->textBox()->document()->availableUndoSteps(), undoSteps);
+                    EXPECT_FALSE(gridPaneOf(child)->ShowGroupBy());
+                    EXPECT_FALSE(child->designer()->Grid()->ShowGroupBy());
+                    EXPECT_FALSE(child->toolButton("group_by")->isChecked());
+                    QStringList rows = run(child);
+                    rows.sort();
+                    EXPECT_EQ(rows, typedRows);
+                } else {
+                    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                    EXPECT_TRUE(child->toolButton("group_by")->isChecked());
+                    QStringList rows = run(child);
+                    rows.sort();
+                    EXPECT_EQ(rows, groupedRows) << sqlPane(child)->SQLStatement().toStdString();
+                }
+                closeAll();
+            }
+        }
+    }
+    if (!refusedSomewhere)
+        GTEST_SKIP() << "no MariaDB server: the refusal was not seen";
+}
+
+// Pictures (with KAVO_SCREENSHOTS set) of the window once grouping was refused on MariaDB with
+// ONLY_FULL_GROUP_BY, the message box with the refusal over it as the program shows it.
+TEST_F(QueryGrouping, PictureOfAGroupingTheSessionRefuses)
+{
+    if (qEnvironmentVariableIsEmpty("KAVO_SCREENSHOTS"))
+        GTEST_SKIP() << "KAVO_SCREENSHOTS names no folder";
+    const std::vector<TypedEngine> list = typedStatementEngines(dir.filePath(QStringLiteral("pic.db")), kGroupingTables,
+                                                                QStringLiteral("kavo_fullgroup_"), missingServers, {kFullGroupByMode});
+    if (!list.back().sqlMode || QLatin1String(list.back().sqlMode) != QLatin1String(kFullGroupByMode.mode))
+        GTEST_SKIP() << "no MariaDB server";
+    frmDemo *child = openMaximized(list.back().connection);
+    ASSERT_TRUE(child);
+    typeStatement(child, kReplacedNames);
+    readByF6(child);
+    // The program's own message box, pictured over the window, then closed.
+    const std::shared_ptr<MessagePresenter> scripted = setMessagePresenter(nullptr);
+    QImage picture;
+    QTimer::singleShot(200, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        picture = frame->grab().toImage();
+        if (!box)
+            return;
+        QPainter painter(&picture);
+        painter.drawPixmap(box->mapToGlobal(QPoint(0, 0)) - frame->mapToGlobal(QPoint(0, 0)), box->grab());
+        painter.end();
+        box->accept();
+    });
+    pressToolButton(child, QStringLiteral("group_by"));
+    settleWindow();
+    setMessagePresenter(scripted);
+    ASSERT_FALSE(picture.isNull());
+    screenshotIfAsked(picture, QStringLiteral("query-window-grouping-refused-by-session"));
+    EXPECT_FALSE(child->toolButton("group_by")->isChecked());
 }

@@ -3,10 +3,13 @@
 // page runs with Mono through the edit harness, by DataSets and by SQL statements: it shows none,
 // yes and no in a three-choice list, a save leaves a column the user did not change as stored
 // and writes what was picked (MariaDB's BOOLEAN, a TINYINT, is edited as a number); what it
-// writes is read back through the database's own client.
+// writes is read back through the database's own client. The
+// VB.NET page, which cannot be compiled here, offers the same three choices and passes the
+// structural check.
 #include "tests/generator/builtin/ExtractedFixture.h"
 #include "tests/generator/builtin/dotnet/DotNetEditPage.h"
 #include "tests/generator/builtin/dotnet/DotNetSiteGeneration.h"
+#include "tests/generator/builtin/dotnet/VBNetCheck.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
 
@@ -69,7 +72,7 @@ protected:
         gGenRecycle = QStringLiteral("0");
         // The edit harness finds the page's class in the namespace SampleShop.
         gUIDataLayer->SetPropertyValue(QStringLiteral("Namespace"), 0, QStringLiteral("Sample Shop"));
-        for (dotnet::Group group : {dotnet::Group::CSharp}) {
+        for (dotnet::Group group : {dotnet::Group::CSharp, dotnet::Group::VBNet}) {
             for (const QString &method : booleanMethods) {
                 const QString key = dotnet::groupPrefix(group) + method;
                 site.files.insert(key, generateDotNetSite(site.folder.path(), site.folder.filePath(QStringLiteral("Site ") + key),
@@ -204,6 +207,37 @@ TEST_P(DotNetNullableBooleans, CSharpNewRecordTakesWhatWasPicked)
         EXPECT_TRUE(lines.contains(QStringLiteral("SAVED|True|"))) << lines.join('\n').toStdString();
         EXPECT_EQ(storedStates().value(3), QStringLiteral("10|NULL|1"));
         rawOdbcRows(odbcConnection(), QStringLiteral("DELETE FROM %1elements WHERE element_id = 10").arg(fixture->owner));
+    }
+}
+
+// The VB.NET edit page offers none, yes and no for each yes/no column that allows none, keeps the
+// state it showed and writes the column only where the state posted differs from it, and passes
+// the structural check.
+TEST_P(DotNetNullableBooleans, VBNetOffersNoneYesAndNoAndWritesOnlyAChange)
+{
+    if (GetParam() == FixtureDatabase::Mariadb)
+        GTEST_SKIP() << "MariaDB's BOOLEAN is a TINYINT, edited as a number in a text box";
+    for (const QString &method : booleanMethods) {
+        SCOPED_TRACE(method.toStdString());
+        const QMap<QString, QString> site = fixture->files.value(QStringLiteral("VB.NET_") + method);
+        const QString markup = site.value(elementFileEndingWith(site, QStringLiteral("elements_Edit.aspx")));
+        const QString code = site.value(elementFileEndingWith(site, QStringLiteral("elements_Edit.aspx.vb")));
+        ASSERT_FALSE(code.isEmpty());
+        for (const char *column : {"metal", "radioactive"}) {
+            const QString name = QString::fromUtf8(column);
+            EXPECT_TRUE(markup.contains(QStringLiteral("<asp:DropDownList id=\"cbo%1\" runat=\"server\">\r\n"
+                                                       "\t\t\t\t<asp:ListItem Value=\"\"></asp:ListItem>\r\n"
+                                                       "\t\t\t\t<asp:ListItem Value=\"True\" Text=\"Yes\"></asp:ListItem>\r\n"
+                                                       "\t\t\t\t<asp:ListItem Value=\"False\" Text=\"No\"></asp:ListItem>")
+                                            .arg(name)))
+                << markup.toStdString();
+            EXPECT_FALSE(markup.contains(QStringLiteral("chk") + name));
+            EXPECT_TRUE(code.contains(QStringLiteral("ViewState(\"Shown%1\") = cbo%1.SelectedValue").arg(name)));
+            EXPECT_TRUE(code.contains(QStringLiteral("If blnKeep%1 Then").arg(name)));
+        }
+        EXPECT_EQ(vbcheck::blockFault(code), QString());
+        EXPECT_EQ(vbcheck::undeclaredNames(code), QStringList());
+        EXPECT_EQ(vbcheck::unencodedSqlPieces(code, vbcheck::Language::VisualBasic), QStringList());
     }
 }
 

@@ -41,10 +41,7 @@ public class EditHarness
 
 	public static DataSet Record(string connection)
 	{
-		DataSet ds = new DataSet();
-		using (OdbcConnection conn = new OdbcConnection(connection))
-			new OdbcDataAdapter(File.ReadAllText("record.sql"), conn).Fill(ds);
-		return ds;
+		return OdbcData.Fill(connection, File.ReadAllText("record.sql"));
 	}
 
 	public static void Main(string[] args)
@@ -139,6 +136,7 @@ inline EditPage buildEditPage(const QMap<QString, QString> &site, const QString 
     sources.insert(QStringLiteral("KavoSharedFunctions.cs"), odbcClient(site.value(QStringLiteral("KavoSharedFunctions.cs"))));
     sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(markupHarness));
     sources.insert(QStringLiteral("EditHarness.cs"), QString::fromUtf8(editHarness));
+    sources.insert(QStringLiteral("OdbcData.cs"), QString::fromUtf8(odbcDataHarness));
     static const QRegularExpression settings(QStringLiteral(R"re(<add key="Main_(?!ConnectionString")[^>]*>)re"));
     QString siteSettings;
     for (const auto &m : settings.globalMatch(site.value(QStringLiteral("web.config"))))

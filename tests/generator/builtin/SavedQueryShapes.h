@@ -136,6 +136,11 @@ inline const Shape all[] = {
     // Expressions over output names: one only the output has, one the table has too (which is meant).
     {"Over Output Name", "SELECT name, ms * 2 AS amount FROM %1tracks ORDER BY -%a, id", true, "name", 0},
     {"Over Table Name", "SELECT id, name, -ms AS ms FROM %1tracks ORDER BY ms + 1 DESC, id", true},
+    // Output names written bare in signs beyond ASCII and in Japanese, ordered by their name.
+    {"Numbered", "SELECT id AS №, name FROM %1tracks ORDER BY № DESC", true},
+    {"Degrees", "SELECT name, ms AS ℃ FROM %1tracks WHERE id < 25 ORDER BY ℃, name", true, "name", 0},
+    {"Numbered One", "SELECT id AS №1, name FROM %1tracks ORDER BY №1", true},
+    {"Japanese", "SELECT id, name, genre AS 分類 FROM %1tracks ORDER BY 分類 DESC, id", true},
     // An order in a comment MariaDB runs, the order written plainly elsewhere.
     {"Ordered In Comment", "SELECT id, name FROM %1tracks WHERE id < 15 %! ORDER BY id DESC %/", true},
 };

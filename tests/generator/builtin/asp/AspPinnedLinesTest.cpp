@@ -337,7 +337,12 @@ const Pinned pinned[] = {
 
     // The list page's statement for a table, a view and a saved query.
     {L, OL, "",
-     {"strSQL = \"SELECT * FROM [Order Lines]\"", "", "If strCriteria <> \"\" Then",
+     {"strSQL = \"SELECT * FROM [Order Lines]\"",
+      "'A date column's stored text too, a time shown as stored (after \"SELECT *\"):",
+      "strSQL = \"SELECT *\" & SQLStoredKeyText(\"[Order Date]\", \"KavoStoredTextOrderDate\") & Mid(strSQL, 9)",
+      "'A date column's stored text too, a time shown as stored (after \"SELECT *\"):",
+      "strSQL = \"SELECT *\" & SQLStoredKeyText(\"[Ship Date]\", \"KavoStoredTextShipDate\") & Mid(strSQL, 9)", "",
+      "If strCriteria <> \"\" Then",
       "strSQL = strSQL & \" WHERE \" & strCriteria", "End If", "", "If strOrderBy <> \"\" Then",
       "strSQL = strSQL & \" ORDER BY \" & strOrderBySQL & strTieBreakSQL", "ElseIf strTieBreakSQL <> \"\" Then",
       "strSQL = strSQL & \" ORDER BY \" & Mid(strTieBreakSQL, 3)", "End If"}},

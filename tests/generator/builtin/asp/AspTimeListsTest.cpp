@@ -14,7 +14,9 @@ QStringList shiftStatements(FixtureDatabase database)
                                         " (2, '14:00:00', '23:59:59.5'), (3, '22:00:00', NULL)");
     switch (database) {
     case FixtureDatabase::Sqlite:
-        return {"CREATE TABLE shifts (shift_id INT PRIMARY KEY, starts TIME, ends TIME)", rows};
+        // SQLite keeps the text written, trailing zeros of a fraction too.
+        return {"CREATE TABLE shifts (shift_id INT PRIMARY KEY, starts TIME, ends TIME)",
+                QString(rows).replace(QLatin1String("'23:59:59.5'"), QLatin1String("'23:59:59.500'"))};
     case FixtureDatabase::Postgres:
         return {"CREATE SCHEMA shop", "CREATE TABLE shop.shifts (shift_id INTEGER PRIMARY KEY, starts TIME, ends TIME(3))",
                 rows};

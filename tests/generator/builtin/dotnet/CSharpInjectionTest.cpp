@@ -32,6 +32,9 @@ namespace ShopWeb
 		public static void LoadDropdown(string c, ref DropDownList l, string t, string d, string k, string s, string w, bool b, string bt) { }
 		public static string SqlEncode(string s, string c) { return Generated.KavoSharedFunctions.SqlEncode(s, c); }
 		public static string SqlNumber(string s) { return Generated.KavoSharedFunctions.SqlNumber(s); }
+		public static string SqlBoolean(string s) { return Generated.KavoSharedFunctions.SqlBoolean(s); }
+		public static string BooleanState(object v) { return Generated.KavoSharedFunctions.BooleanState(v); }
+		public static object BooleanValue(string s, Type t) { return Generated.KavoSharedFunctions.BooleanValue(s, t); }
 		public static string HtmlEncode(string s) { return Generated.KavoSharedFunctions.HtmlEncode(s); }
 		public static string UrlEncode(string s) { return Generated.KavoSharedFunctions.UrlEncode(s); }
 		public static string SafeReturnTo(string a, string h) { return Generated.KavoSharedFunctions.SafeReturnTo(a, h); }

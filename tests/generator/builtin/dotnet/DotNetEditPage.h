@@ -14,9 +14,10 @@ namespace dotnet {
 
 // Runs an edit page of a site with its own code and the database, without a web server: the
 // page's controls are built from its markup by the markup harness, its loading method reads the
-// record of the given key, and every date control is printed as "SHOW|field|visible|value" (a
-// calendar's selected day as yyyy-MM-dd, a panel's visibility alone). Then the edits are made
-// ("field=text": a text box takes the text, a calendar the day), the page saves the record as
+// record of the given key, and every date control and list is printed as "SHOW|field|visible|value"
+// (a calendar's selected day as yyyy-MM-dd, a panel's visibility alone, a list's selected value).
+// Then the edits are made ("field=text": a text box takes the text, a calendar the day, a list
+// selects the item of that value), the page saves the record as
 // its Update button does, and "SAVED|result|error text" is printed; where the edits hold "DELETE",
 // the page deletes the record as its Delete button does instead, and "DELETED|result|error text"
 // is printed. Arguments: the markup file, the class, the key values (separated by tabs), then
@@ -40,10 +41,7 @@ public class EditHarness
 
 	public static DataSet Record(string connection)
 	{
-		DataSet ds = new DataSet();
-		using (OdbcConnection conn = new OdbcConnection(connection))
-			new OdbcDataAdapter(File.ReadAllText("record.sql"), conn).Fill(ds);
-		return ds;
+		return OdbcData.Fill(connection, File.ReadAllText("record.sql"));
 	}
 
 	public static void Main(string[] args)
@@ -77,6 +75,8 @@ public class EditHarness
 				Console.WriteLine("SHOW|" + f.Name + "|" + ((Panel)control).Visible + "|");
 			else if (control is TextBox && f.Name.StartsWith("tim"))
 				Console.WriteLine("SHOW|" + f.Name + "|" + ((TextBox)control).Visible + "|" + ((TextBox)control).Text);
+			else if (control is DropDownList)
+				Console.WriteLine("SHOW|" + f.Name + "|" + ((DropDownList)control).Visible + "|" + ((DropDownList)control).SelectedValue);
 		}
 		bool delete = false;
 		for (int i = 3; i < args.Length; ++i)
@@ -91,6 +91,11 @@ public class EditHarness
 			string text = args[i].Substring(equals + 1);
 			if (control is Calendar)
 				((Calendar)control).SelectedDate = DateTime.ParseExact(text, "yyyy-MM-dd", System.Globalization.CultureInfo.InvariantCulture);
+			else if (control is DropDownList)
+			{
+				((DropDownList)control).ClearSelection();
+				((DropDownList)control).Items.FindByValue(text).Selected = true;
+			}
 			else
 				((TextBox)control).Text = text;
 		}
@@ -131,6 +136,7 @@ inline EditPage buildEditPage(const QMap<QString, QString> &site, const QString 
     sources.insert(QStringLiteral("KavoSharedFunctions.cs"), odbcClient(site.value(QStringLiteral("KavoSharedFunctions.cs"))));
     sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(markupHarness));
     sources.insert(QStringLiteral("EditHarness.cs"), QString::fromUtf8(editHarness));
+    sources.insert(QStringLiteral("OdbcData.cs"), QString::fromUtf8(odbcDataHarness));
     static const QRegularExpression settings(QStringLiteral(R"re(<add key="Main_(?!ConnectionString")[^>]*>)re"));
     QString siteSettings;
     for (const auto &m : settings.globalMatch(site.value(QStringLiteral("web.config"))))

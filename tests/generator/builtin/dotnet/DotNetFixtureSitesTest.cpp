@@ -734,6 +734,7 @@ TEST_P(DotNetFixtureSites, GridsShowRowValuesEncodedOnce)
     sources.insert(QStringLiteral("BusinessServicesStub.cs"), stub);
     sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
     sources.insert(QStringLiteral("PageHarness.cs"), QString::fromUtf8(dotnet::pageHarness));
+    sources.insert(QStringLiteral("OdbcData.cs"), QString::fromUtf8(dotnet::odbcDataHarness));
 
     // The pages' connection, as the site's configuration gives it, is the fixture database's.
     const QString odbc = GetParam() == FixtureDatabase::Sqlite

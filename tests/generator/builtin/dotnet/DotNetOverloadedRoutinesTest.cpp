@@ -87,6 +87,7 @@ TEST_P(DotNetOverloadedRoutines, EachOverloadsPageCompilesAndCallsItsOwnRoutine)
                    dotnet::odbcClient(shared.replace(getDataSet, QStringLiteral("\\1 return PageHarness.Query(ConnectionString, SqlString);"))));
     sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
     sources.insert(QStringLiteral("PageHarness.cs"), QString::fromUtf8(dotnet::pageHarness));
+    sources.insert(QStringLiteral("OdbcData.cs"), QString::fromUtf8(dotnet::odbcDataHarness));
     sources.insert(QStringLiteral("PageHarness.exe.config"),
                    QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
                        .arg(fixture->connectionString.toHtmlEscaped()));

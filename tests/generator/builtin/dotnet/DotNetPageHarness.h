@@ -6,6 +6,31 @@
 
 namespace dotnet {
 
+// Fills a data set with a statement's rows over ODBC, the one way every harness reads rows in
+// place of the sites' data providers. The SQLite driver gives a name's length in bytes: a name
+// with letters beyond ASCII (№, ℃, 分類) arrives followed by its ending NUL and whatever the
+// driver's buffer held after it, which is cut here, so a grid's column bound to the name finds
+// its field.
+inline const char *const odbcDataHarness = R"cs(
+using System.Data;
+using System.Data.Odbc;
+
+public class OdbcData
+{
+	public static DataSet Fill(string connection, string sql)
+	{
+		DataSet ds = new DataSet();
+		using (OdbcConnection conn = new OdbcConnection(connection))
+			new OdbcDataAdapter(sql, conn).Fill(ds);
+		foreach (DataTable table in ds.Tables)
+			foreach (DataColumn column in table.Columns)
+				if (column.ColumnName.IndexOf('\0') >= 0)
+					column.ColumnName = column.ColumnName.Substring(0, column.ColumnName.IndexOf('\0'));
+		return ds;
+	}
+}
+)cs";
+
 // Reads pages with Mono's own page parser, as the ASP.NET server reads them before it builds
 // their controls, and prints each server control's attributes as the control receives them:
 // "file|tag|name|value" per line. Then it builds each page's web controls with those attributes,
@@ -215,15 +240,7 @@ public class PageHarness
 	public static DataSet Query(string connection, string sql)
 	{
 		Console.WriteLine("SQL|" + sql);
-		DataSet ds = new DataSet();
-		using (OdbcConnection conn = new OdbcConnection(connection))
-			new OdbcDataAdapter(sql, conn).Fill(ds);
-		// The SQLite driver gives a name's length in bytes: a name with non-ASCII letters
-		// arrives with NULs at its end.
-		foreach (DataTable table in ds.Tables)
-			foreach (DataColumn column in table.Columns)
-				column.ColumnName = column.ColumnName.TrimEnd('\0');
-		return ds;
+		return OdbcData.Fill(connection, sql);
 	}
 
 	public static DataSet Record(string connection) { return Query(connection, recordSql); }
@@ -296,10 +313,7 @@ public class ListHarness
 	public static DataSet Query(string connection, string sql)
 	{
 		Console.WriteLine("SQL|" + sql);
-		DataSet ds = new DataSet();
-		using (OdbcConnection conn = new OdbcConnection(connection))
-			new OdbcDataAdapter(sql, conn).Fill(ds);
-		return ds;
+		return OdbcData.Fill(connection, sql);
 	}
 
 	public static void Main(string[] args)

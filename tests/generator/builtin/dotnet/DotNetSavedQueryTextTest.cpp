@@ -63,6 +63,7 @@ protected:
                            .replace(getDataSet, QStringLiteral("\\1 return ListHarness.Query(ConnectionString, SqlString);")));
         sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
         sources.insert(QStringLiteral("ListHarness.cs"), QString::fromUtf8(dotnet::listHarness));
+        sources.insert(QStringLiteral("OdbcData.cs"), QString::fromUtf8(dotnet::odbcDataHarness));
         const QString odbc = GetParam() == FixtureDatabase::Sqlite
                                  ? QStringLiteral("Driver={SQLite3};Database=") + made.folder.filePath(QStringLiteral("fixture.db"))
                                  : made.connectionString;

@@ -295,6 +295,7 @@ TEST_P(DotNetSchemaNames, NamesakePagesReadTheirOwnSchemasTables)
         sources.insert(QStringLiteral("BusinessServicesStub.cs"), stub);
         sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
         sources.insert(QStringLiteral("PageHarness.cs"), QString::fromUtf8(dotnet::pageHarness));
+        sources.insert(QStringLiteral("OdbcData.cs"), QString::fromUtf8(dotnet::odbcDataHarness));
         sources.insert(QStringLiteral("PageHarness.exe.config"),
                        QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
                            .arg(fixture->connectionString.toHtmlEscaped()));

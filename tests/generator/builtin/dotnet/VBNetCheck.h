@@ -211,7 +211,7 @@ inline QStringList unencodedSqlPieces(const QString &text, Language language)
         R"(^\s*(?:If .* Then\s+)?(?:Dim\s+|string\s+)?(strSQL|strCriteria|strWord|strSet)(?:\s+as\s+string)?\s*[+&]?=\s*(.*?);?\s*$)"),
                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression safe(QStringLiteral(
-        R"(^((KavoSharedFunctions\.)?(SqlEncode|SqlNumber)\(.*\)|DateTime\.Parse\(\w+\.Text\)\.ToString\(\)|strClause|strCriteria|strWord|strSet(\.Substring\(1\))?|strTieBreak(\.Substring\(2\))?)$)"));
+        R"(^((KavoSharedFunctions\.)?(SqlEncode|SqlNumber|SqlBoolean)\(.*\)|DateTime\.Parse\(\w+\.Text\)\.ToString\(\)|strClause|strCriteria|strWord|strSet(\.Substring\(1\))?|strTieBreak(\.Substring\(2\))?)$)"));
     const auto isLiteral = [language](const QString &piece) {
         const bool verbatim = language == Language::CSharp && piece.startsWith(QLatin1String("@\""));
         return (piece.startsWith(QLatin1Char('"')) || verbatim) && literalEnd(piece, 0, language) == piece.size();

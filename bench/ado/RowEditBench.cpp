@@ -9,6 +9,7 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/ResultWritePlan.h"
 #include "platform/ado/SqliteConnection.h"
 #include "platform/ado/WriteTarget.h"
 
@@ -83,7 +84,7 @@ void editRows(benchmark::State &state, const QString &connection, const std::fun
         }
         ado::Recordset rs;
         rs.open(QStringLiteral("SELECT id, name, qty FROM edits ORDER BY id"), user, ado::adOpenKeyset, ado::adLockOptimistic);
-        rs.setTableIdentity(ado::tableIdentity(aside.provider(), rs.fields().item(QStringLiteral("qty")).info()));
+        ado::decideResultWritePlan(rs, aside);
         state.ResumeTiming();
         for (int n = 1; !rs.eof(); rs.moveNext(), ++n) {
             const bool first = n == 1;

@@ -425,16 +425,6 @@ QString Recordset::readOnlyReason() const
     return RowWriter::unidentifiedReason(openData());
 }
 
-void Recordset::setTableIdentity(const QString &identity)
-{
-    m_data->tableIdentity = identity;
-}
-
-void Recordset::setOriginDoubt(const QString &reason)
-{
-    m_data->originDoubt = reason;
-}
-
 void Recordset::takeStoredRow(qint64 position, const std::vector<Variant> &values)
 {
     RecordsetData &d = openData();
@@ -447,11 +437,6 @@ void Recordset::takeStoredRow(qint64 position, const std::vector<Variant> &value
 void Recordset::noteSessionRan()
 {
     m_data->sessionRanSince = true;
-}
-
-void Recordset::setKeyLookUp(PrimaryKeyLookUp lookUp)
-{
-    m_data->keyLookUp = std::move(lookUp);
 }
 
 } // namespace ado

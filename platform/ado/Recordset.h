@@ -15,6 +15,7 @@
 namespace ado {
 
 struct RecordsetData;
+struct ResultWritePlan;
 class RowSource;
 struct ColumnInfo;
 
@@ -64,11 +65,12 @@ public:
     void cancelUpdate();
     void deleteRecord();
     EditModeEnum editMode() const;
-    // Whether rows can be added, changed or deleted: a writable lock on a one-table result whose
-    // table the result identifies for certain.
+    // Whether rows can be added, changed or deleted: a writable lock on a result whose plan
+    // (ResultWritePlan, decided at the first such question or write where no host decided it)
+    // identifies its one table for certain.
     bool supports(CursorOptionEnum option) const;
-    // Why a one-table result with a writable lock cannot be written (its table is not identified
-    // for certain), in the user's words; empty otherwise.
+    // Why a result with a writable lock cannot be written, as its plan says, in the user's words;
+    // empty otherwise.
     QString readOnlyReason() const;
     // What the last write of a row left to say although it was written (a warning of the server);
     // empty where nothing.
@@ -84,17 +86,6 @@ public:
     LockTypeEnum lockType() const;
     QString source() const;
     Connection activeConnection() const;
-    // Where the keys of the result's base tables are asked when a write or a caller first needs
-    // them, instead of in the record set's own session (a host keeping its own questions out of
-    // the session that ran the statement).
-    void setKeyLookUp(PrimaryKeyLookUp lookUp);
-    // The identity of the rows' table as it was when they were read (ado::tableIdentity): a write
-    // finds the name standing for another table now and is refused.
-    void setTableIdentity(const QString &identity);
-    // Why the rows are not their table's stored rows one for one, as decided aside when they were
-    // read (ResultWritePlan: the statement's text read in its session's own way, and the database's
-    // plan of it); a reason makes the rows read-only, an empty one leaves that to the other checks.
-    void setOriginDoubt(const QString &reason);
     // Takes values as the row at position (1-based) as the database holds it now, read again
     // after a write to it was refused: the next write finds the row by them.
     void takeStoredRow(qint64 position, const std::vector<Variant> &values);
@@ -106,6 +97,7 @@ public:
                                 CursorTypeEnum cursorType, LockTypeEnum lockType, const QString &source);
 
 private:
+    friend ResultWritePlan decideResultWritePlan(Recordset &records, Connection &aside);
     explicit Recordset(std::shared_ptr<RecordsetData> data);
     RecordsetData &openData() const;
     std::shared_ptr<RecordsetData> m_data;

@@ -18,6 +18,7 @@
 
 namespace ado {
 
+struct ResultWritePlan;
 struct WriteTarget;
 
 struct RecordsetData
@@ -65,14 +66,12 @@ struct RecordsetData
     void setAt(qint64 row, int column, const Variant &value) { values.set(size_t(row * columnCount() + column), value); }
     // The value as the database stored it where it was read as a date from another form, else Empty.
     Variant storedAt(qint64 row, int column) const { return values.storedValue(size_t(row * columnCount() + column)); }
-    // Why the statement's reading of its table leaves the rows' stored origin uncertain (empty where
-    // it does not), decided once per result; nullopt until asked.
-    mutable std::optional<QString> originDoubt;
-    // Where and by which columns the rows are written, decided at the first write of the result.
+    // What the rows allow to be written (ResultWritePlan), decided once: by a host as the rows are
+    // read, or at the first need (writePlanOf).
+    std::shared_ptr<const ResultWritePlan> writePlan;
+    // Where and by which columns the rows are written, as the plan and the writing session say,
+    // decided at the first write of the result.
     std::shared_ptr<const WriteTarget> writeTarget;
-    // The identity of the rows' table when they were read (tableIdentity), asked aside; empty
-    // where not known.
-    QString tableIdentity;
     // The session ran another statement since the rows were read: it may have made a table that
     // takes the name of theirs.
     bool sessionRanSince = false;

@@ -4,6 +4,7 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/OdbcConnection.h"
+#include "platform/ado/RecordsetData.h"
 #include "platform/ado/ResultOrigin.h"
 #include "platform/ado/ResultPlan.h"
 #include "platform/ado/SourceText.h"
@@ -243,45 +244,89 @@ QString notAskedReason(const QString &table)
     return QStringLiteral("Read-only: the key of %1 could not be read.").arg(table);
 }
 
-ResultWritePlan decideResultWritePlan(Recordset &records, Connection &aside)
+namespace {
+
+// The table all stored columns of the result come from, or nullopt where they come from none or
+// from several.
+std::optional<ColumnInfo> oneTable(const QList<ColumnInfo> &columns)
+{
+    std::optional<ColumnInfo> place;
+    for (const ColumnInfo &c : columns) {
+        if (c.baseTableName.isEmpty())
+            continue;
+        if (!place)
+            place = c;
+        else if (c.baseTableName != place->baseTableName || c.baseSchemaName != place->baseSchemaName
+                 || c.baseCatalogName != place->baseCatalogName)
+            return std::nullopt;
+    }
+    return place;
+}
+
+// MariaDB, asked in the record set's own session: whether the name stands there for a temporary
+// table, which the server's catalog does not list.
+bool ownTemporary(ProviderConnection &session, const ColumnInfo &place)
+{
+    if (session.identity().database != DatabaseKind::MariaDB)
+        return false;
+    try {
+        return mariadbTemporary(session, writtenName(session, place.baseCatalogName) + QLatin1Char('.')
+                                             + writtenName(session, place.baseTableName));
+    } catch (const ComError &) {
+        return false;
+    }
+}
+
+// Decides the plan of d's rows, asking in `asking`: a host's session of its own, or d's own
+// session (own).
+ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
 {
     ResultWritePlan plan;
-    const Fields fields = records.fields();
-    const int count = fields.count();
+    const QList<ColumnInfo> &columns = d.columns;
+    const int count = d.columnCount();
     plan.writable.assign(size_t(count), false);
-    QList<ColumnInfo> columns;
-    for (int i = 0; i < count; ++i)
-        columns << fields.item(i).info();
-    const Connection session = records.activeConnection();
+    if (d.lockType == adLockReadOnly || !d.connection.isOpen())
+        return plan;
+    const Connection &session = d.connection;
+    const QString &statement = d.statement;
+    const bool text = !statement.trimmed().isEmpty();
     const QList<SqlReader> readings = readingsOf(session);
-    if (!records.supports(adUpdate)) {
-        plan.reason = records.readOnlyReason();
+    const std::optional<ColumnInfo> place = oneTable(columns);
+    if (!place) {
         for (const SqlReader &reader : readings)
-            if (plan.reason.isEmpty() && records.lockType() != adLockReadOnly)
-                plan.reason = readOnlyResultReason(records.source(), reader, columns);
+            if (plan.reason.isEmpty())
+                plan.reason = readOnlyResultReason(statement, reader, columns);
         return plan;
     }
-    const auto place = std::find_if(columns.cbegin(), columns.cend(),
-                                    [](const ColumnInfo &c) { return !c.baseTableName.isEmpty(); });
-    if (place == columns.cend())
-        return plan;
     const QString table = place->baseTableName;
+    if (const QString described = describedRefusal(d); !described.isEmpty()) {
+        plan.reason = described;
+        return plan;
+    }
 
     // The rows are the table's stored rows one for one: the text, read as the session that ran it
-    // reads it, and the database's plan, asked aside in that session's setting, both agree.
-    QString doubt;
-    for (const SqlReader &reader : readings)
-        if (doubt.isEmpty())
-            doubt = uncertainOrigin(records.source(), reader, table);
-    if (doubt.isEmpty())
-        doubt = plannedDoubt(plannedReads(aside.provider(), records.source(), *place, settingOf(session)), table);
-    records.setOriginDoubt(doubt);
-    if (!doubt.isEmpty()) {
-        plan.reason = doubt;
-        return plan;
+    // reads it, and the database's plan, asked in that session's setting, both agree.
+    if (text) {
+        for (const SqlReader &reader : readings)
+            if (plan.reason.isEmpty())
+                plan.reason = uncertainOrigin(statement, reader, table);
+        if (plan.reason.isEmpty())
+            plan.reason = plannedDoubt(
+                plannedReads(asking.provider(), statement, *place, own ? QString() : settingOf(session)), table);
+        if (!plan.reason.isEmpty())
+            return plan;
     }
 
-    const std::optional<TableFacts> facts = askTable(aside, *place);
+    std::optional<TableFacts> facts;
+    if (own && ownTemporary(asking.provider(), *place)) {
+        // Its writing session alone knows it: its key and engine are asked there with the write.
+        facts = TableFacts{};
+        facts->visible = true;
+    } else {
+        facts = askTable(asking, *place);
+    }
+    // (A host's plan stands as decided: it is never asked again in the record set's session.)
+    plan.settled = !own || facts.has_value();
     if (!facts || !facts->visible || facts->view || !facts->kind.isEmpty()) {
         plan.reason = !facts                   ? notAskedReason(table)
                       : !facts->kind.isEmpty() ? QStringLiteral("Read-only: %1 is %2, not a table of rows to edit.")
@@ -290,13 +335,18 @@ ResultWritePlan decideResultWritePlan(Recordset &records, Connection &aside)
                                                : notVisibleReason(table);
         return plan;
     }
-    records.setTableIdentity(facts->identity);
-    records.setKeyLookUp([key = facts->key, schema = place->baseSchemaName,
-                          name = place->baseTableName](const QString &s, const QString &n) -> std::optional<QStringList> {
-        if (s == schema && n == name)
-            return key;
-        return std::nullopt;
-    });
+    plan.rowsWritable = true;
+    plan.place = *place;
+    plan.identity = facts->identity;
+    if (!own)
+        // Questions about the result's keys (a field's key attribute) are answered from the plan,
+        // not in the record set's session.
+        d.keyLookUp = [key = facts->key, schema = place->baseSchemaName,
+                       name = place->baseTableName](const QString &s, const QString &n) -> std::optional<QStringList> {
+            if (s == schema && n == name)
+                return key;
+            return std::nullopt;
+        };
     QStringList computed, unnamed;
     for (int i = 0; i < count; ++i) {
         const ColumnInfo &c = columns[i];
@@ -330,6 +380,8 @@ ResultWritePlan decideResultWritePlan(Recordset &records, Connection &aside)
             return c.keyColumn && c.baseKeySize != rowKey.size() && c.baseTableName == table;
         }))
         rowKey.clear();
+    // The one key the writer finds rows by too (MariaDB's writer asks its own session's table).
+    plan.tableKey = rowKey;
     for (const QString &part : rowKey) {
         const auto at = std::find_if(columns.cbegin(), columns.cend(), [&](const ColumnInfo &c) {
             return c.baseColumnName.compare(part, Qt::CaseInsensitive) == 0;
@@ -341,13 +393,13 @@ ResultWritePlan decideResultWritePlan(Recordset &records, Connection &aside)
         plan.key << int(at - columns.cbegin());
     }
     if (!plan.key.isEmpty()) {
-        ProviderConnection &own = session.provider();
+        ProviderConnection &writer = session.provider();
         // (Told without a question in that session: PostgreSQL's identity asks its setting.)
-        const auto *odbc = dynamic_cast<const OdbcConnection *>(&own);
+        const auto *odbc = dynamic_cast<const OdbcConnection *>(&writer);
         const QString placeName = odbc && odbc->dialect() == SqlDialect::PostgreSQL ? place->baseSchemaName
                                                                                    : place->baseCatalogName;
-        plan.table = (placeName.isEmpty() ? QString() : writtenName(own, placeName) + QLatin1Char('.'))
-                     + writtenName(own, table);
+        plan.table = (placeName.isEmpty() ? QString() : writtenName(writer, placeName) + QLatin1Char('.'))
+                     + writtenName(writer, table);
     }
     if (!unnamed.isEmpty())
         plan.reason += (plan.reason.isEmpty() ? QString() : QStringLiteral(" "))
@@ -355,6 +407,40 @@ ResultWritePlan decideResultWritePlan(Recordset &records, Connection &aside)
                                         "column %2 is (it gives the query's name for it).")
                              .arg(table, unnamed.join(QStringLiteral(", ")));
     return plan;
+}
+
+} // namespace
+
+ResultWritePlan decideResultWritePlan(Recordset &records, Connection &aside)
+{
+    RecordsetData &d = *records.m_data;
+    if (!d.writePlan)
+        d.writePlan = std::make_shared<const ResultWritePlan>(decide(d, aside, false));
+    return *d.writePlan;
+}
+
+QString describedRefusal(const RecordsetData &d)
+{
+    const QString notUpdatable = QStringLiteral("Current Recordset does not support updating. This may be a "
+                                                "limitation of the provider, or of the selected locktype.");
+    if (d.writePlan)
+        return d.writePlan->rowsWritable          ? QString()
+               : d.writePlan->reason.isEmpty() ? notUpdatable
+                                                 : d.writePlan->reason;
+    const std::optional<ColumnInfo> place = oneTable(d.columns);
+    if (d.lockType == adLockReadOnly || !place)
+        return notUpdatable;
+    return d.connection.isOpen() ? unplacedReason(d.connection.provider(), *place) : QString();
+}
+
+const ResultWritePlan &writePlanOf(RecordsetData &d)
+{
+    if (!d.writePlan || !d.writePlan->settled) {
+        d.writePlan.reset();
+        Connection own = d.connection;
+        d.writePlan = std::make_shared<const ResultWritePlan>(decide(d, own, true));
+    }
+    return *d.writePlan;
 }
 
 std::optional<std::vector<Variant>> readShownRow(Recordset &records, const ResultWritePlan &plan,

@@ -1,16 +1,18 @@
-// What a result's rows allow to be written, decided once, as the rows are read, for a host that
-// shows them for editing (the query window's grid): per column whether a typed value is written
-// back or why not, from one table the result identifies for certain and the database's own plan
-// of the statement. The record set is told the same decision (its table's key and identity, the
-// doubt about the rows' origin), so that its writer follows what the host shows and nothing is
-// decided twice.
+// What a result's rows allow to be written, decided once per result, and followed by every write
+// of it: whether the rows are their one table's stored rows one for one (the statement's text read
+// as its session reads it, and the database's own plan of it), the table, its key and identity,
+// and per column whether a typed value is written back or why not.
 //
-// The questions are asked in a session of the host's own, never in the record set's session: a
-// question there would change what that session then says of its last statement, and inside its
+// A host that shows the rows for editing (the query window's grid) has the plan decided as the
+// rows are read, asking in a session of its own, never in the record set's session: a question
+// there would change what that session then says of its last statement, and inside its
 // transaction a question that fails could end it. A table that session cannot see (a temporary
-// table of the record set's session, one made in its open transaction) is shown read-only.
+// table of the record set's session, one made in its open transaction) is then shown read-only.
+// A record set no host decided for (a generated page's) has it decided at its first need (a write,
+// or a question whether it can write), in its own session, which sees the tables it writes.
 #pragma once
 
+#include "platform/ado/ColumnInfo.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
@@ -36,11 +38,35 @@ struct ResultWritePlan
     // the rows are read-only or the result lacks part of the key.
     QString table;
     QList<int> key;
+
+    // Whether rows can be added, changed and deleted: a writable lock, every stored column of one
+    // table the result identifies for certain, read once as stored, and that table found.
+    bool rowsWritable = false;
+    ColumnInfo place;      // a column of the table: its base table, database and schema
+    // What tells the table from another that takes its name later (tableIdentity), as it was when
+    // the plan was decided; empty where it cannot be told.
+    QString identity;
+    // The table's primary-key columns in key order as the asking session tells them (or, where it
+    // does not, as the result's description marks them); empty where it has none. On MariaDB the
+    // writing session's own table of the name decides.
+    QStringList tableKey;
+    // The asking session answered every question the plan needed; a plan decided in the record
+    // set's own session that it could not answer (a failed transaction) is decided again at the
+    // next need.
+    bool settled = true;
 };
 
-// Decides the plan for the open record set records, asking aside; tells records the table's key,
-// identity and the doubt about its rows' origin.
+// Decides the plan for the open record set records, asking aside, and keeps it with records: every
+// later write of records follows it. Decided once: a plan records already holds is returned.
 ResultWritePlan decideResultWritePlan(Recordset &records, Connection &aside);
+
+// The plan of d's rows, decided in d's own session at the first call where no host decided it.
+const ResultWritePlan &writePlanOf(RecordsetData &d);
+
+// Why d's rows are read-only by what the result's description alone says, asking nothing: a
+// read-only lock, columns of no table or of several, a table whose database or schema the database
+// did not tell. Empty where the plan has yet to decide (or decided, where it has).
+QString describedRefusal(const RecordsetData &d);
 
 // A shown row as its table holds it now, read again in the record set's own session by the key
 // values it was shown with (shown: the row's values in column order): found, the stored values

@@ -3,6 +3,7 @@
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/OdbcConnection.h"
+#include "platform/ado/ResultWritePlan.h"
 #include "platform/ado/RowWriterTerms.h"
 #include "platform/ado/StatementHooks.h"
 #include "platform/ado/TypeTraits.h"
@@ -117,17 +118,17 @@ RowWriter::RowWriter(RecordsetData &data) : m_data(data), m_provider(data.connec
 {
 }
 
-bool RowWriter::writable(const RecordsetData &d)
+bool RowWriter::writable(RecordsetData &d)
 {
-    return d.lockType != adLockReadOnly && identifiedTable(d).has_value();
+    return d.lockType != adLockReadOnly && writePlanOf(d).rowsWritable;
 }
 
-QString RowWriter::unidentifiedReason(const RecordsetData &d)
+QString RowWriter::unidentifiedReason(RecordsetData &d)
 {
-    QString reason;
-    if (d.lockType != adLockReadOnly)
-        identifiedTable(d, &reason);
-    return reason;
+    if (d.lockType == adLockReadOnly)
+        return QString();
+    const ResultWritePlan &plan = writePlanOf(d);
+    return plan.rowsWritable ? QString() : plan.reason;
 }
 
 bool RowWriter::sameValue(const Variant &a, const Variant &b)
@@ -147,15 +148,11 @@ bool RowWriter::sameValue(const Variant &a, const Variant &b)
     }
 }
 
-void RowWriter::checkWritable(const RecordsetData &d)
+void RowWriter::checkWritable(RecordsetData &d)
 {
-    if (!writable(d)) {
-        const QString reason = unidentifiedReason(d);
-        raise(adoErr::NotCapable, recordsetSource,
-              reason.isEmpty() ? QStringLiteral("Current Recordset does not support updating. This may be a "
-                                                "limitation of the provider, or of the selected locktype.")
-                               : reason);
-    }
+    // Asks nothing: the plan, where not yet decided, is decided with the write.
+    if (const QString reason = describedRefusal(d); !reason.isEmpty())
+        raise(adoErr::NotCapable, recordsetSource, reason);
 }
 
 void RowWriter::target(bool adding)
@@ -165,7 +162,7 @@ void RowWriter::target(bool adding)
 
 void RowWriter::checkSameTable()
 {
-    QString change = tableChange(m_provider, m_target.place, m_data.tableIdentity, m_target.shown);
+    QString change = tableChange(m_provider, m_target.place, m_target.identity, m_target.shown);
     // A temporary table the session made since the rows were read takes the name of theirs in it.
     if (change.isEmpty() && m_target.mariadb && m_data.sessionRanSince
         && mariadbTemporary(m_provider, m_target.table) != (m_target.temporary && !m_target.askedAfterSessionRan))
@@ -495,7 +492,7 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
 {
     // PostgreSQL: the statement itself reaches the rows of the table they were read from alone (by
     // its oid), so the identity is asked only where it reaches none, to say why.
-    const QString &identity = m_data.tableIdentity;
+    const QString &identity = m_target.identity;
     const bool oidInStatement = writeEngineOf(m_provider) == WriteEngine::PostgreSQL && !identity.isEmpty()
                                 && std::all_of(identity.begin(), identity.end(), [](QChar c) { return c.isDigit(); });
     QString sql = statement + where(row, parameters, update);
@@ -526,7 +523,12 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
         if (guard)
             guard->undo();
     };
-    if (!oidInStatement)
+    // SQLite: the identity is asked after the write, inside its transaction, whose lock keeps the
+    // schema as the write found it; asked before, its read would hold the database from other
+    // sessions' writes until the write's transaction ends. A table found changed undoes the write.
+    const WriteEngine engine = writeEngineOf(m_provider);
+    const bool identityAfter = engine == WriteEngine::SqliteNative || engine == WriteEngine::SqliteOdbc;
+    if (!oidInStatement && !identityAfter)
         checkSameTable();
     runStatementHook(StatementHook::RowWrite, sql);
     qint64 reached = 0;
@@ -548,6 +550,8 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
         undo();
         refuseTimedOut(error.description());
     }
+    if (identityAfter)
+        checkSameTable();
     const QString warnings = update && m_target.mariadb ? serverWarnings() : QString();
     if (reached > 1) {
         undo();

@@ -16,17 +16,18 @@ class RowWriter
 public:
     explicit RowWriter(RecordsetData &data);
 
-    // Whether the record set can write: not read-only, and all its base columns of one table the
-    // result identifies for certain.
-    static bool writable(const RecordsetData &data);
-    // Why the rows of a one-table result cannot be written though its lock would let them: the
-    // result does not identify their table for certain. Empty otherwise.
-    static QString unidentifiedReason(const RecordsetData &data);
+    // Whether the record set can write: not read-only, and its plan (ResultWritePlan) identifies
+    // the one table of its rows for certain.
+    static bool writable(RecordsetData &data);
+    // Why the rows cannot be written though their lock would let them, as the plan says. Empty
+    // otherwise.
+    static QString unidentifiedReason(RecordsetData &data);
     // Whether two values read or written stand for the same value (both NULL, or equal as values or
     // as texts); false, never an error, for values that cannot be compared.
     static bool sameValue(const Variant &a, const Variant &b);
-    // Raises 3251 unless the record set can write.
-    static void checkWritable(const RecordsetData &data);
+    // Raises 3251 where the record set cannot write by what is known without a question (its plan
+    // where decided, else its description); the plan itself is decided with the write.
+    static void checkWritable(RecordsetData &data);
 
     // Inserts data.edit; returns the row as stored (identity and defaults read back), and whether
     // the row was read back: found by its key, or else alone by the values written.

@@ -3,11 +3,10 @@
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/OdbcConnection.h"
-#include "platform/ado/ResultOrigin.h"
+#include "platform/ado/ResultWritePlan.h"
 #include "platform/ado/SqliteConnection.h"
 
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
 
@@ -45,9 +44,9 @@ Naming namingOf(const ProviderConnection &provider)
     return {};
 }
 
-QString placeOf(const TableIdentity &id, Placing placing)
+QString placeOf(const ColumnInfo &column, Placing placing)
 {
-    return placing == Placing::Catalog ? id.catalog : id.schema;
+    return placing == Placing::Catalog ? column.baseCatalogName : column.baseSchemaName;
 }
 
 // The engines whose changes a rollback undoes; any other (MyISAM, Aria, MEMORY, …) keeps a change
@@ -183,36 +182,6 @@ QList<int> keyColumnsOf(const RecordsetData &d, const QStringList &key, Qt::Case
     }
     std::sort(found.begin(), found.end());
     return found;
-}
-
-// The columns of the whole primary key as the record's columns are marked, or none.
-QList<int> markedKey(const RecordsetData &d)
-{
-    QList<int> keys;
-    QSet<QString> names;
-    int size = 0;
-    for (int i = 0; i < d.columnCount(); ++i) {
-        const ColumnInfo &c = d.columns[i];
-        if (c.keyColumn && !c.baseColumnName.isEmpty()) {
-            keys << i;
-            names.insert(c.baseColumnName);
-            size = c.baseKeySize;
-        }
-    }
-    // Part of a composite key may be shared by several rows, so it does not identify one.
-    return size > 0 && names.size() == size ? keys : QList<int>();
-}
-
-// The database's reading of statements in its default session modes: the session itself is not
-// asked (a question there would come between two of the user's statements). A name quoted in a
-// way the default mode reads otherwise is missed, which leaves the rows read-only.
-SqlReader readingOf(const ProviderConnection &provider)
-{
-    if (dynamic_cast<const SqliteConnection *>(&provider))
-        return SqlReader(SqlDialect::SQLite);
-    if (const auto *odbc = dynamic_cast<const OdbcConnection *>(&provider))
-        return SqlReader(odbc->dialect());
-    return SqlReader(SqlDialect::AnyDatabase);
 }
 
 } // namespace
@@ -446,76 +415,53 @@ QString listingCatalog(const ProviderConnection &provider, const ColumnInfo &col
     return namingOf(provider).mariadb ? column.baseCatalogName : QString();
 }
 
-std::optional<TableIdentity> identifiedTable(const RecordsetData &d, QString *reason)
+QString unplacedReason(const ProviderConnection &provider, const ColumnInfo &column)
 {
-    std::optional<TableIdentity> id;
-    for (const ColumnInfo &c : d.columns) {
-        if (c.baseTableName.isEmpty())
-            continue;
-        const TableIdentity column{c.baseCatalogName, c.baseSchemaName, c.baseTableName};
-        if (!id)
-            id = column;
-        else if (column.table != id->table || column.schema != id->schema || column.catalog != id->catalog)
-            return std::nullopt;
-    }
-    if (!id || !d.connection.isOpen())
-        return id;
-    // Rows made by a caller without their statement's text are judged by their description alone.
-    if (!d.originDoubt)
-        d.originDoubt = d.statement.trimmed().isEmpty()
-                            ? QString()
-                            : uncertainOrigin(d.statement, readingOf(d.connection.provider()), id->table);
-    if (!d.originDoubt->isEmpty()) {
-        if (reason)
-            *reason = *d.originDoubt;
-        return std::nullopt;
-    }
-    const Naming naming = namingOf(d.connection.provider());
-    if (naming.tellsPlace && placeOf(*id, naming.placing).isEmpty()) {
-        if (reason)
-            *reason = QStringLiteral("Read-only: the database did not tell which %1 the table %2 is in, and another "
-                                     "table of that name could be written instead.")
-                          .arg(naming.placing == Placing::Catalog ? QStringLiteral("database") : QStringLiteral("schema"),
-                               id->table);
-        return std::nullopt;
-    }
-    return id;
+    const Naming naming = namingOf(provider);
+    if (!naming.tellsPlace || !placeOf(column, naming.placing).isEmpty())
+        return QString();
+    return QStringLiteral("Read-only: the database did not tell which %1 the table %2 is in, and another table of "
+                          "that name could be written instead.")
+        .arg(naming.placing == Placing::Catalog ? QStringLiteral("database") : QStringLiteral("schema"),
+             column.baseTableName);
 }
 
 WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bool adding)
 {
+    const ResultWritePlan &plan = writePlanOf(d);
+    if (!plan.rowsWritable)
+        refuseWrite(plan.reason.isEmpty() ? QStringLiteral("Current Recordset does not support updating. This may be a "
+                                                           "limitation of the provider, or of the selected locktype.")
+                                          : plan.reason);
+    // A value typed into a column the plan keeps read-only (one the database computes) is not written.
+    for (int i = 0; i < d.columnCount(); ++i)
+        if (size_t(i) < d.changed.size() && d.changed[size_t(i)] && !d.columns[i].baseColumnName.isEmpty()
+            && size_t(i) < plan.writable.size() && !plan.writable[size_t(i)])
+            refuseWrite(plan.reason);
     if (d.writeTarget) {
         if (!adding && !d.writeTarget->refuseChange.isEmpty())
             refuseWrite(d.writeTarget->refuseChange);
         return *d.writeTarget;
     }
-    QString reason;
-    const std::optional<TableIdentity> id = identifiedTable(d, &reason);
-    if (!id)
-        refuseWrite(reason.isEmpty() ? QStringLiteral("Current Recordset does not support updating. This may be a "
-                                                 "limitation of the provider, or of the selected locktype.")
-                                : reason);
+    const ColumnInfo &id = plan.place;
     const Naming naming = namingOf(provider);
-    const QString place = placeOf(*id, naming.placing);
+    const QString place = placeOf(id, naming.placing);
     WriteTarget target;
-    target.table = place.isEmpty() ? writtenName(provider, id->table)
-                                   : writtenName(provider, place) + QLatin1Char('.') + writtenName(provider, id->table);
-    target.shown = place.isEmpty() ? id->table : place + QLatin1Char('.') + id->table;
+    target.table = place.isEmpty() ? writtenName(provider, id.baseTableName)
+                                   : writtenName(provider, place) + QLatin1Char('.') + writtenName(provider, id.baseTableName);
+    target.shown = place.isEmpty() ? id.baseTableName : place + QLatin1Char('.') + id.baseTableName;
     target.mariadb = naming.mariadb;
     target.rows = naming.tellsPlace && naming.placing == Placing::Schema ? QStringLiteral("ONLY ") + target.table
                                                                          : target.table;
-    for (const ColumnInfo &c : d.columns)
-        if (!c.baseTableName.isEmpty()) {
-            target.place = c;
-            break;
-        }
+    target.place = id;
+    target.identity = plan.identity;
 
     if (naming.mariadb) {
-        const MariadbTable table = askMariadb(provider, target.table, id->catalog, id->table);
+        const MariadbTable table = askMariadb(provider, target.table, id.baseCatalogName, id.baseTableName);
         if (!table.viewElsewhere.isEmpty())
             refuseWrite(QStringLiteral("The change is not written: the rows may come from the view %1.%2, which the "
                                   "database describes as %3, a table of the same name.")
-                       .arg(table.viewElsewhere, id->table, target.shown));
+                       .arg(table.viewElsewhere, id.baseTableName, target.shown));
         if (table.view)
             refuseWrite(QStringLiteral("The change is not written: %1 is a view, and whether the tables beneath it "
                                        "could undo a change that reached more than one row is not known.")
@@ -531,21 +477,16 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
                                "primary key of it to find one row alone.")
                     .arg(target.shown, table.engine.isEmpty() ? QStringLiteral("unknown") : table.engine);
     } else {
-        d.lookUpKeys();
-        target.findBy = markedKey(d);
+        // PostgreSQL names columns by case; SQLite does not.
+        target.findBy = keyColumnsOf(d, plan.tableKey,
+                                     naming.placing == Placing::Schema ? Qt::CaseSensitive : Qt::CaseInsensitive);
         target.byKey = !target.findBy.isEmpty();
     }
     if (target.findBy.isEmpty())
         for (int i = 0; i < d.columnCount(); ++i)
             if (!d.columns[i].baseColumnName.isEmpty())
                 target.findBy << i;
-    // A key still to be looked up (its session could not answer) is asked again at the next write.
-    // (MariaDB's key is asked above, in the writing session.)
-    bool settled = true;
-    for (const ColumnInfo &c : d.columns)
-        settled = settled && (naming.mariadb || !c.keyToLookUp);
-    if (settled)
-        d.writeTarget = std::make_shared<const WriteTarget>(target);
+    d.writeTarget = std::make_shared<const WriteTarget>(target);
     if (!adding && !target.refuseChange.isEmpty())
         refuseWrite(target.refuseChange);
     return target;

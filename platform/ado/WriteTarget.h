@@ -10,19 +10,10 @@
 
 namespace ado {
 
-// The one table all base columns of a result come from, as the result's description names it.
-struct TableIdentity
-{
-    QString catalog; // the database it is in, where the database names tables by database
-    QString schema;  // the schema it is in, where the database names tables by schema
-    QString table;
-};
-
-// The table of d's base columns where the description identifies it for certain: nullopt where
-// the columns come from no table or several, and where the database did not tell the database or
-// schema of the table (reason, when given, then says why in the user's words; it stays empty for
-// a result of no table or several).
-std::optional<TableIdentity> identifiedTable(const RecordsetData &d, QString *reason = nullptr);
+// Why a result whose columns come from one table, as column describes it, cannot be written for
+// certain in provider's session: the database did not tell the database or schema of the table, so
+// an unqualified name could resolve to another table of that name. Empty where it told.
+QString unplacedReason(const ProviderConnection &provider, const ColumnInfo &column);
 
 // What tells the table a name stands for now from another that took the name since (PostgreSQL:
 // its oid; SQLite: its root page, definition and the tables made after it; MariaDB: its InnoDB
@@ -72,21 +63,26 @@ struct WriteTarget
     // The columns the write finds the stored row by, in column order: the table's whole primary key
     // where the record holds it, else every base column.
     QList<int> findBy;
-    bool byKey = false; // findBy is the table's own key, read in the writing session
+    bool byKey = false; // findBy is the table's own key
     bool mariadb = false;
     ColumnInfo place;       // a column of the table: its base table, database and schema
     bool temporary = false; // MariaDB: the name stood for a temporary table when first asked
     bool askedAfterSessionRan = false; // ... and that was after the session ran another statement
     // Why a change of a stored row (not an added one) is refused; empty where it is not.
     QString refuseChange;
+    // The table's identity when the result's plan was decided (ResultWritePlan::identity).
+    QString identity;
 };
 
-// Decides the target of a write to d's table through provider, the session that writes. Asks that
-// session, where the database keeps tables whose changes cannot be undone (MariaDB), what the table
-// is; raises, before anything is written, where the write could not be undone and the table's own
-// key does not find the row alone (an added row, which reaches no other, excepted), and where the
-// table cannot be identified.
-// The questions are asked once per result: the answer is kept with the record set.
+struct ResultWritePlan;
+
+// Decides the target of a write to d's table through provider, the session that writes, as the
+// result's plan (d's, decided once) says: its table, key and identity. Where the database keeps
+// tables whose changes cannot be undone (MariaDB), asks that session what the table of the name is
+// there (a temporary table hides a permanent one in its own session alone); raises, before
+// anything is written, where the plan makes the rows or a changed column read-only, where the
+// write could not be undone and the table's own key does not find the row alone (an added row,
+// which reaches no other, excepted). The writing session's answers are kept with the record set.
 WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bool adding);
 
 } // namespace ado

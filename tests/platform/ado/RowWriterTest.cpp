@@ -176,6 +176,10 @@ TEST_F(RowWriterTest, ANamesakeAddedJustBeforeTheWriteIsNeverChanged)
                 rs.open(QStringLiteral("SELECT order_id, product, price FROM %1 WHERE line_no = 3").arg(db.table), cn,
                         adOpenKeyset, adLockOptimistic);
                 ASSERT_EQ(rs.field("product").toString(), QStringLiteral("plum"));
+                // Whether it can write is asked as the rows are read, before the caller's
+                // transaction: on SQLite the plan's questions inside it would hold the database
+                // from the other session's write until it ends.
+                ASSERT_TRUE(rs.supports(adUpdate));
                 int added = 0;
                 setStatementHook(ado::StatementHook::RowWrite, [&](const QString &) {
                     Connection other;

@@ -7,6 +7,7 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/ResultWritePlan.h"
 #include "platform/ado/WriteTarget.h"
 #include "platform/com/ComError.h"
 
@@ -83,7 +84,7 @@ protected:
         user.open(e.connection);
         Recordset rs;
         rs.open(QStringLiteral("SELECT id, v FROM %1t").arg(e.prefix), user, adOpenKeyset, adLockOptimistic);
-        rs.setTableIdentity(tableIdentity(other.provider(), rs.fields().item(QStringLiteral("v")).info()));
+        decideResultWritePlan(rs, other);
         run(other, e, c.between);
         run(user, e, c.user);
         rs.setField("v", Variant("typed"));

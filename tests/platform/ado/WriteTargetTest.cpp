@@ -1,7 +1,8 @@
 // A record set's update, delete and insert go to the table its rows came from, named as the
 // writing session resolves it, and never to a namesake that session would find first by the bare
 // name: a temporary table on SQLite (native and through its ODBC driver), the database chosen by
-// USE on MariaDB. A MariaDB table that cannot undo a change is written only by its own key.
+// USE on MariaDB. A MariaDB table that cannot undo a change is written only by its own key. A
+// record set's writes follow its result's plan, as the query window's grid does.
 #include "platform/ado/Recordset.h"
 #include "platform/ado/AdoError.h"
 #include "platform/ado/ConnectionString.h"
@@ -207,4 +208,107 @@ TEST_F(WriteTargetTest, OnMariadbATableThatCannotUndoIsWrittenOnlyByItsOwnKey)
     }
     for (const ServerPlace &place : places)
         place.drop();
+}
+
+// A record set opened as a generated page opens one follows the same plan as the query window's
+// grid: where the database's own plan reads the table more than once (a view of it joined to it,
+// a name quoted as the session's sql_mode reads it), or reads the rows of the tables inheriting
+// from it, the rows are read-only in words and nothing is written; a column the database computes
+// is not written either, while its other columns are.
+TEST_F(WriteTargetTest, ARecordSetWritesOnlyWhatTheResultsPlanAllows)
+{
+    struct Engine
+    {
+        const char *name;
+        QString connection;
+        QString prefix;
+        std::function<QStringList(const QString &)> raw;
+    };
+    QList<Engine> engines;
+    const QString native = path(QStringLiteral("plan.db")), odbc = path(QStringLiteral("plan-odbc.db"));
+    ado::createSqliteDatabase(native);
+    ado::createSqliteDatabase(odbc);
+    engines.append({"SQLite", QStringLiteral("Provider=SQLite;Data Source=") + native, QString(),
+                    [native](const QString &sql) { return rawSqliteRows(native, sql); }});
+    engines.append({"SQLite ODBC", QStringLiteral("Driver={SQLite3};Database=") + odbc + QLatin1Char(';'), QString(),
+                    [odbc](const QString &sql) { return rawSqliteRows(odbc, sql); }});
+    const QList<ServerPlace> places = serverPlaces("kavo_wp_");
+    for (const ServerPlace &place : places)
+        engines.append({place.name, place.connection, place.prefix, place.raw});
+
+    struct Refused
+    {
+        const char *engine; // the engines whose name starts so
+        const char *session; // run in the reading session before the query
+        const char *query;
+        const char *words;   // what the reason says
+    };
+    const Refused refusals[] = {
+        {"SQLite", "", "SELECT t.id, v.name FROM t JOIN v ON v.id = t.id + 1", "more than once"},
+        {"MariaDB", "SET SESSION sql_mode = 'ANSI_QUOTES'", "SELECT a.id, b.name FROM t a JOIN \"t\" b ON b.id = a.id + 1",
+         "more than once"},
+        {"PostgreSQL", "", "SELECT id, name FROM %1par", "inherit"},
+    };
+    for (const Engine &e : engines) {
+        SCOPED_TRACE(e.name);
+        const bool postgres = QLatin1String(e.name) == QLatin1String("PostgreSQL");
+        {
+            Connection admin;
+            admin.open(e.connection);
+            for (const QString &sql : {
+                     QStringLiteral("CREATE TABLE %1t (id INT PRIMARY KEY, name VARCHAR(10))"),
+                     QStringLiteral("INSERT INTO %1t VALUES (1, 'a'), (2, 'a')"),
+                     QStringLiteral("CREATE VIEW %1v AS SELECT id, name FROM %1t"),
+                     QStringLiteral("CREATE TABLE %1g (id INT PRIMARY KEY, a INT, b INT GENERATED ALWAYS AS (a * 2) STORED)"),
+                     QStringLiteral("INSERT INTO %1g (id, a) VALUES (1, 1)"),
+                 })
+                admin.execute(sql.arg(e.prefix));
+            if (postgres)
+                for (const QString &sql : {QStringLiteral("CREATE TABLE %1par (id INT PRIMARY KEY, name VARCHAR(10))"),
+                                           QStringLiteral("CREATE TABLE %1chi () INHERITS (%1par)"),
+                                           QStringLiteral("INSERT INTO %1par VALUES (1, 'p')"),
+                                           QStringLiteral("INSERT INTO %1chi VALUES (1, 'p')")})
+                    admin.execute(sql.arg(e.prefix));
+        }
+        for (const Refused &r : refusals) {
+            if (!QLatin1String(e.name).startsWith(QLatin1String(r.engine)))
+                continue;
+            Connection cn;
+            cn.open(e.connection);
+            if (*r.session)
+                cn.execute(QString::fromLatin1(r.session));
+            Recordset rs;
+            const QString query = QString::fromLatin1(r.query);
+            rs.open(query.contains(QLatin1String("%1")) ? query.arg(e.prefix) : query, cn, adOpenKeyset, adLockOptimistic);
+            EXPECT_FALSE(rs.supports(adUpdate));
+            EXPECT_TRUE(rs.readOnlyReason().contains(QLatin1String(r.words))) << rs.readOnlyReason().toStdString();
+            QString description;
+            EXPECT_EQ(errorNumber([&] { rs.setField(1, Variant("x")); rs.update(); }, &description), adoErr::NotCapable);
+            EXPECT_TRUE(description.contains(QLatin1String(r.words))) << description.toStdString();
+        }
+        EXPECT_EQ(e.raw(QStringLiteral("SELECT id, name FROM %1t ORDER BY id").arg(e.prefix)),
+                  (QStringList{"1|a", "2|a"}));
+        if (postgres) {
+            EXPECT_EQ(e.raw(QStringLiteral("SELECT id, name FROM ONLY %1par").arg(e.prefix)), QStringList{"1|p"});
+            EXPECT_EQ(e.raw(QStringLiteral("SELECT id, name FROM %1chi").arg(e.prefix)), QStringList{"1|p"});
+        }
+
+        // The computed column is refused in the plan's words; the stored one is written.
+        Connection cn;
+        cn.open(e.connection);
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT id, a, b FROM %1g").arg(e.prefix), cn, adOpenKeyset, adLockOptimistic);
+        ASSERT_TRUE(rs.supports(adUpdate));
+        QString description;
+        EXPECT_EQ(errorNumber([&] { rs.setField("b", Variant(9)); rs.update(); }, &description), adoErr::NotCapable);
+        EXPECT_TRUE(description.contains(QLatin1String("computes"))) << description.toStdString();
+        rs.cancelUpdate();
+        EXPECT_EQ(errorNumber([&] { rs.setField("a", Variant(5)); rs.update(); }, &description), 0)
+            << description.toStdString();
+        EXPECT_EQ(e.raw(QStringLiteral("SELECT id, a, b FROM %1g").arg(e.prefix)), QStringList{"1|5|10"});
+    }
+    for (const ServerPlace &place : places)
+        place.drop();
+    if (places.isEmpty())
+        GTEST_SKIP() << "Only SQLite was tried: set KAVO_PG_ODBC and KAVO_MY_ODBC (scripts/test-servers.sh) for the servers.";
 }

@@ -49,8 +49,10 @@ private:
         qint32 length = 0;
         qint32 held = -1;
     };
-    void seal();
-    QByteArray blockText(const Block &block) const;
+    // Compresses and stores the block of text at data (blockSize bytes).
+    void seal(const char *data);
+    // Decompresses the block into to (blockSize bytes).
+    void unpack(const Block &block, char *to) const;
     const QByteArray &cachedBlock(qsizetype index) const;
     [[noreturn]] void readBackFailed(const QString &problem) const;
 
@@ -60,7 +62,8 @@ private:
     qint64 m_fileSize = 0;
     std::vector<Block> m_blocks;
     std::vector<QByteArray> m_held;
-    QByteArray m_open; // the text after the last full block
+    QByteArray m_open;   // the text after the last full block
+    QByteArray m_packed; // the block being stored, compressed
     qsizetype m_size = 0;
     mutable qsizetype m_cachedIndex = -1; // the block last read back in parts, as text
     mutable QByteArray m_cached;

@@ -11,7 +11,7 @@ namespace {
 // Blocks stay below the size from which the allocator maps and unmaps each buffer anew.
 static_assert(DocumentSpool::blockSize < 128 * 1024);
 // The most a block takes compressed.
-const qsizetype kPackedRoom = LZ4_compressBound(int(DocumentSpool::blockSize));
+constexpr int kPackedRoom = LZ4_COMPRESSBOUND(int(DocumentSpool::blockSize));
 } // namespace
 
 DocumentSpool::DocumentSpool(QString what) : m_what(std::move(what)) {}
@@ -27,7 +27,7 @@ void DocumentSpool::readBackFailed(const QString &problem) const
 
 qint64 DocumentSpool::memoryBytes() const
 {
-    qint64 bytes = m_open.capacity() + m_packed.capacity() + m_cached.capacity()
+    qint64 bytes = m_open.capacity() + m_cached.capacity()
                    + qint64(m_blocks.capacity() * sizeof(Block) + m_held.capacity() * sizeof(QByteArray));
     for (const QByteArray &held : m_held)
         bytes += held.capacity();
@@ -58,9 +58,10 @@ void DocumentSpool::append(const QByteArray &piece)
             m_size += blockSize;
             continue;
         }
-        if (m_open.capacity() < blockSize)
-            m_open.reserve(blockSize);
         const qsizetype take = std::min(piece.size() - from, blockSize - m_open.size());
+        // Grown to a block at once rather than past it: the open text never holds more.
+        if (m_open.size() + take > m_open.capacity())
+            m_open.reserve(m_open.isEmpty() && take < blockSize / 4 ? blockSize / 4 : blockSize);
         m_open.append(piece.constData() + from, take);
         from += take;
         m_size += take;
@@ -74,27 +75,27 @@ void DocumentSpool::append(const QByteArray &piece)
 void DocumentSpool::seal(const char *data)
 {
     // LZ4 at its fastest: the run compresses every byte of its document once, and a document's
-    // text still takes about a tenth of its length compressed. The buffer is made once.
-    if (m_packed.size() != kPackedRoom)
-        m_packed = QByteArray(kPackedRoom, Qt::Uninitialized);
-    const int length = LZ4_compress_default(data, m_packed.data(), int(blockSize), int(kPackedRoom));
+    // text still takes about a tenth of its length compressed. The compressed block is made on
+    // the stack, where only the pages it fills are touched, rather than in a buffer each text
+    // keeps.
+    char packed[kPackedRoom];
+    const int length = LZ4_compress_default(data, packed, int(blockSize), int(kPackedRoom));
     if (length <= 0)
         throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
                        QStringLiteral("A block of %1 could not be compressed").arg(m_what));
-    const QByteArrayView packed(m_packed.constData(), length);
     Block block;
     block.length = length;
     if (!m_file.isOpen() && !m_fileFailed)
         m_fileFailed = !m_file.open();
     // A write the folder has no room for leaves the block in memory; the blocks stored before
     // stay where they are, and so do the later ones (the folder may not take them either).
-    if (m_file.isOpen() && !m_fileFailed && m_file.writeAt(m_fileSize, packed.data(), packed.size())) {
+    if (m_file.isOpen() && !m_fileFailed && m_file.writeAt(m_fileSize, packed, length)) {
         block.at = m_fileSize;
-        m_fileSize += packed.size();
+        m_fileSize += length;
     } else {
         m_fileFailed = true;
         block.held = qint32(m_held.size());
-        m_held.push_back(packed.toByteArray());
+        m_held.emplace_back(packed, length);
     }
     m_blocks.push_back(block);
 }

@@ -62,8 +62,7 @@ private:
     qint64 m_fileSize = 0;
     std::vector<Block> m_blocks;
     std::vector<QByteArray> m_held;
-    QByteArray m_open;   // the text after the last full block
-    QByteArray m_packed; // the block being stored, compressed
+    QByteArray m_open; // the text after the last full block
     qsizetype m_size = 0;
     mutable qsizetype m_cachedIndex = -1; // the block last read back in parts, as text
     mutable QByteArray m_cached;

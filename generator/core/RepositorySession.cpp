@@ -6,8 +6,13 @@
 #include "platform/ado/ProviderConnection.h"
 #include "platform/com/ComError.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <map>
 #include <optional>
+
+#include <sys/statvfs.h>
 
 struct RepositorySession::Entry
 {
@@ -18,6 +23,23 @@ struct RepositorySession::Entry
 };
 
 namespace {
+// SQLite keeps what a large statement gathers or sorts beyond its cache (a few MB) in unnamed
+// files of the system's temporary folder. Where that folder has less room than this, the
+// repository keeps them in memory instead, so that a small or full folder does not stop the run's
+// own statements; otherwise they go to the folder, since in memory they grow with the project
+// (about 4 KB an object: 85 MB at 20,000 objects).
+constexpr qint64 kTemporaryRoomWanted = qint64(512) * 1024 * 1024;
+
+bool temporaryFolderHasRoom()
+{
+    const QString folder = qEnvironmentVariableIsSet("SQLITE_TMPDIR") ? qEnvironmentVariable("SQLITE_TMPDIR")
+                                                                      : QDir::tempPath();
+    struct statvfs room {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &room) != 0)
+        return false;
+    return qint64(room.f_bavail) * qint64(room.f_frsize) >= kTemporaryRoomWanted;
+}
+
 std::map<QString, std::unique_ptr<RepositorySession::Entry>> &entries()
 {
     static std::map<QString, std::unique_ptr<RepositorySession::Entry>> map;
@@ -36,10 +58,8 @@ RepositorySession::Entry &RepositorySession::entry(const QString &connectionStri
     fresh->connection.setCommandTimeout(0);
     try {
         fresh->connection.open(connectionString);
-        // SQLite sorts large statements in files of the system's temporary folder; the run's own
-        // statements must not fail where that folder is full or small, so the repository keeps
-        // them in memory (a few MB at the largest projects).
-        fresh->connection.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        if (!temporaryFolderHasRoom())
+            fresh->connection.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
     } catch (...) {
         entries().erase(connectionString);
         throw;

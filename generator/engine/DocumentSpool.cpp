@@ -3,13 +3,15 @@
 
 #include "platform/com/ComError.h"
 
+#include <lz4.h>
+
 #include <algorithm>
 
 namespace {
-// Fast rather than small: a document's text compresses many times over even so.
-constexpr int kCompressionLevel = 1;
 // Blocks stay below the size from which the allocator maps and unmaps each buffer anew.
 static_assert(DocumentSpool::blockSize < 128 * 1024);
+// The most a block takes compressed.
+constexpr int kPackedRoom = LZ4_COMPRESSBOUND(int(DocumentSpool::blockSize));
 } // namespace
 
 DocumentSpool::DocumentSpool(QString what) : m_what(std::move(what)) {}
@@ -49,57 +51,79 @@ void DocumentSpool::append(const QByteArray &piece)
 {
     qsizetype from = 0;
     while (from < piece.size()) {
+        // Whole blocks of the piece are compressed where they stand.
+        if (m_open.isEmpty() && piece.size() - from >= blockSize) {
+            seal(piece.constData() + from);
+            from += blockSize;
+            m_size += blockSize;
+            continue;
+        }
         const qsizetype take = std::min(piece.size() - from, blockSize - m_open.size());
+        // Grown to a block at once rather than past it: the open text never holds more.
+        if (m_open.size() + take > m_open.capacity())
+            m_open.reserve(m_open.isEmpty() && take < blockSize / 4 ? blockSize / 4 : blockSize);
         m_open.append(piece.constData() + from, take);
         from += take;
         m_size += take;
-        if (m_open.size() == blockSize)
-            seal();
+        if (m_open.size() == blockSize) {
+            seal(m_open.constData());
+            m_open.truncate(0);
+        }
     }
 }
 
-void DocumentSpool::seal()
+void DocumentSpool::seal(const char *data)
 {
-    const QByteArray packed = qCompress(m_open, kCompressionLevel);
+    // LZ4 at its fastest: the run compresses every byte of its document once, and a document's
+    // text still takes about a tenth of its length compressed. The compressed block is made on
+    // the stack, where only the pages it fills are touched, rather than in a buffer each text
+    // keeps.
+    char packed[kPackedRoom];
+    const int length = LZ4_compress_default(data, packed, int(blockSize), int(kPackedRoom));
+    if (length <= 0)
+        throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
+                       QStringLiteral("A block of %1 could not be compressed").arg(m_what));
     Block block;
-    block.length = qint32(packed.size());
+    block.length = length;
     if (!m_file.isOpen() && !m_fileFailed)
         m_fileFailed = !m_file.open();
     // A write the folder has no room for leaves the block in memory; the blocks stored before
     // stay where they are, and so do the later ones (the folder may not take them either).
-    if (m_file.isOpen() && !m_fileFailed && m_file.writeAt(m_fileSize, packed.constData(), packed.size())) {
+    if (m_file.isOpen() && !m_fileFailed && m_file.writeAt(m_fileSize, packed, length)) {
         block.at = m_fileSize;
-        m_fileSize += packed.size();
+        m_fileSize += length;
     } else {
         m_fileFailed = true;
         block.held = qint32(m_held.size());
-        m_held.push_back(packed);
+        m_held.emplace_back(packed, length);
     }
     m_blocks.push_back(block);
-    m_open.truncate(0);
 }
 
-QByteArray DocumentSpool::blockText(const Block &block) const
+void DocumentSpool::unpack(const Block &block, char *to) const
 {
-    QByteArray packed;
+    QByteArray read;
+    const char *packed;
     if (block.held >= 0) {
-        packed = m_held[std::size_t(block.held)];
+        packed = m_held[std::size_t(block.held)].constData();
     } else {
-        packed.resize(block.length);
-        if (!m_file.readAt(block.at, packed.data(), block.length))
+        read = QByteArray(block.length, Qt::Uninitialized);
+        if (!m_file.readAt(block.at, read.data(), block.length))
             readBackFailed(m_file.errorString());
+        packed = read.constData();
     }
-    QByteArray text = qUncompress(packed);
-    if (text.size() != blockSize)
+    // A block changed from outside decompresses to another length or not at all, never past to.
+    if (LZ4_decompress_safe(packed, to, block.length, int(blockSize)) != int(blockSize))
         readBackFailed(QStringLiteral("a block of it does not read back whole"));
-    return text;
 }
 
 const QByteArray &DocumentSpool::cachedBlock(qsizetype index) const
 {
     if (index != m_cachedIndex) {
         m_cachedIndex = -1;
-        m_cached = blockText(m_blocks[std::size_t(index)]);
+        if (m_cached.size() != blockSize)
+            m_cached = QByteArray(blockSize, Qt::Uninitialized);
+        unpack(m_blocks[std::size_t(index)], m_cached.data());
         m_cachedIndex = index;
     }
     return m_cached;
@@ -117,7 +141,8 @@ void DocumentSpool::truncate(qsizetype size)
     }
     // The block the new end falls in becomes the open one again.
     const auto index = std::size_t(size / blockSize);
-    QByteArray open = blockText(m_blocks[index]);
+    QByteArray open(blockSize, Qt::Uninitialized);
+    unpack(m_blocks[index], open.data());
     open.truncate(size - qsizetype(index) * blockSize);
     for (std::size_t i = index; i < m_blocks.size(); ++i) {
         if (m_blocks[i].held >= 0) {
@@ -140,12 +165,14 @@ void DocumentSpool::truncate(qsizetype size)
 
 QByteArray DocumentSpool::text() const
 {
-    QByteArray text;
-    text.reserve(m_size);
+    QByteArray text(m_size, Qt::Uninitialized);
     // Read without the cache of appendPart: this may run on another thread.
-    for (const Block &block : m_blocks)
-        text += blockText(block);
-    text += m_open;
+    char *to = text.data();
+    for (const Block &block : m_blocks) {
+        unpack(block, to);
+        to += blockSize;
+    }
+    std::copy(m_open.cbegin(), m_open.cend(), to);
     return text;
 }
 

@@ -49,8 +49,10 @@ private:
         qint32 length = 0;
         qint32 held = -1;
     };
-    void seal();
-    QByteArray blockText(const Block &block) const;
+    // Compresses and stores the block of text at data (blockSize bytes).
+    void seal(const char *data);
+    // Decompresses the block into to (blockSize bytes).
+    void unpack(const Block &block, char *to) const;
     const QByteArray &cachedBlock(qsizetype index) const;
     [[noreturn]] void readBackFailed(const QString &problem) const;
 

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Bytes that do not compress, so that the file takes about as much room as the text.
@@ -132,5 +137,45 @@ TEST(DocumentSpool, APartBeyondTheEndIsRefused)
         ADD_FAILURE() << "a part beyond the end was read";
     } catch (const ComError &e) {
         EXPECT_EQ(e.description(), QStringLiteral("A part of the run's list of planned files was asked for beyond its end"));
+    }
+}
+
+// A block changed in the file from outside (the file has no name, but its descriptor can be
+// reached) is refused in words, never decompressed past its room or into other text.
+TEST(DocumentSpool, ABlockChangedInItsFileIsRefusedInWords)
+{
+    QTemporaryDir dir;
+    const TemporaryFolderSwitch switched(dir.path());
+    DocumentSpool spool;
+    spool.append(QByteArray("<Table><TableName>Orders</TableName></Table>\r\n").repeated(5000));
+    ASSERT_TRUE(spool.inFile());
+    // The spool's file is the one file of the process in the folder that has no name.
+    struct stat folder {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.path()).constData(), &folder), 0);
+    int changed = 0;
+    DIR *fds = ::opendir("/proc/self/fd");
+    ASSERT_NE(fds, nullptr);
+    while (const dirent *entry = ::readdir(fds)) {
+        struct stat file {};
+        if (::fstatat(::dirfd(fds), entry->d_name, &file, 0) != 0 || !S_ISREG(file.st_mode) || file.st_nlink != 0
+            || file.st_dev != folder.st_dev)
+            continue;
+        const int fd = ::open(("/proc/self/fd/" + QByteArray(entry->d_name)).constData(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const QByteArray garbage(64, char(0xff));
+        EXPECT_EQ(::pwrite(fd, garbage.constData(), garbage.size(), 0), garbage.size());
+        ::close(fd);
+        ++changed;
+    }
+    ::closedir(fds);
+    ASSERT_EQ(changed, 1);
+    try {
+        spool.text();
+        ADD_FAILURE() << "a changed block was read back";
+    } catch (const ComError &e) {
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("The project document could not be read back from a temporary file in '")))
+            << e.description().toStdString();
+        EXPECT_TRUE(e.description().endsWith(QStringLiteral("a block of it does not read back whole")))
+            << e.description().toStdString();
     }
 }

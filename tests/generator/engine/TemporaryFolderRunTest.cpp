@@ -1,5 +1,6 @@
 // Generation runs whose temporary folder is full or small: every file is written as a run with
 // ample room writes it, and nothing of the run's stays in the folder.
+#include "generator/core/RepositoryTransaction.h"
 #include "generator/engine/GenerationMonitor.h"
 #include "platform/com/VbConstants.h"
 #include "generator/engine/Generator.h"
@@ -7,6 +8,8 @@
 #include "tests/generator/engine/GenerationFixture.h"
 #include "tests/generator/engine/TemporaryFolderSwitch.h"
 
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,6 +32,7 @@ protected:
     // fifteen columns each.
     void useTables(int tables)
     {
+        RepositoryTransaction transaction(gInternalConnectionString);
         run("DELETE FROM tblSelectedTable WHERE TableName <> 'Customers'");
         for (int t = 1; t < tables; ++t) {
             const QString table = QStringLiteral("Extra%1").arg(t, 3, 10, QLatin1Char('0'));
@@ -40,10 +44,11 @@ protected:
             addPrimaryKey(table, {QStringLiteral("Column01")});
             selectTable(table);
         }
+        transaction.commit();
     }
 
-    // Generates into an emptied deployment folder and returns what it then holds.
-    QMap<QString, QByteArray> generateAfresh()
+    // Generates into an emptied deployment folder.
+    void runAfresh()
     {
         QDir(deployment.path()).removeRecursively();
         QDir().mkpath(deployment.path());
@@ -51,8 +56,42 @@ protected:
         Generator generator(&monitor);
         generator.Generate(dir.path(), deployment.path(), QStringLiteral("Sales"));
         EXPECT_TRUE(generator.report().refusals.isEmpty()) << generator.report().summary().toStdString();
+    }
+
+    // Generates afresh and returns what the deployment folder then holds.
+    QMap<QString, QByteArray> generateAfresh()
+    {
+        runAfresh();
         return deployedFiles();
     }
+
+    // The same for a large project: every entry below the deployment folder (folders and hidden
+    // ones too) with a hash of its bytes, so that thousands of files are compared without
+    // holding their text.
+    QMap<QString, QByteArray> generateAfreshHashed()
+    {
+        runAfresh();
+        QMap<QString, QByteArray> out;
+        const QDir root(deployment.path());
+        QDirIterator it(deployment.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            if (it.fileInfo().isFile() && file.open(QIODevice::ReadOnly))
+                hash.addData(&file);
+            out.insert(root.relativeFilePath(path), hash.result());
+        }
+        return out;
+    }
+};
+
+// The same at the size of a large project, where the temporary folder's room runs out part-way
+// through the document, the run's records of its objects, its list of planned files and its
+// loops over every object (each a run of its own: a few minutes together).
+class TemporaryFolderLargeRun : public TemporaryFolderRun
+{
 };
 
 } // namespace
@@ -92,4 +131,43 @@ TEST_F(TemporaryFolderRun, EveryFileIsWrittenAsWithAmpleRoomWhateverRoomTheTempo
         if (mounted == 0)
             GTEST_SKIP() << "no small file system could be mounted here (that needs the right to mount)";
     }
+}
+
+TEST_F(TemporaryFolderLargeRun, ThreeThousandTablesAreWrittenAsWithAmpleRoomWhateverRoomTheTemporaryFolderHas)
+{
+    constexpr int tables = 3000;
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
+    useTables(tables);
+    QMap<QString, QByteArray> ample;
+    {
+        QTemporaryDir folder;
+        const TemporaryFolderSwitch switched(folder.path());
+        ample = generateAfreshHashed();
+        EXPECT_TRUE(entriesBesideFiller(folder.path()).isEmpty());
+    }
+    ASSERT_EQ(ample.size(), 4 * tables + 8);
+    int mounted = 0;
+    for (const FolderRoom &room : kFolderRooms) {
+        SCOPED_TRACE(std::string(room.size) + (room.full ? " full" : ""));
+        QTemporaryDir folder;
+        const SmallFileSystem disk(folder.path(), room.size);
+        if (!disk.mounted())
+            continue;
+        ++mounted;
+        if (room.full)
+            disk.fill();
+        const TemporaryFolderSwitch switched(folder.path());
+        const QMap<QString, QByteArray> written = generateAfreshHashed();
+        EXPECT_EQ(written.size(), ample.size());
+        int differing = 0;
+        for (auto it = ample.cbegin(); it != ample.cend(); ++it) {
+            if (written.value(it.key()) != it.value() && ++differing <= 5)
+                ADD_FAILURE() << it.key().toStdString() << " is missing or differs";
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_TRUE(entriesBesideFiller(folder.path()).isEmpty())
+            << entriesBesideFiller(folder.path()).join(QLatin1Char(' ')).toStdString();
+    }
+    if (mounted == 0)
+        GTEST_SKIP() << "no small file system could be mounted here (that needs the right to mount)";
 }

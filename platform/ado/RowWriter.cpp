@@ -452,7 +452,7 @@ void RowWriter::takeStoredChecks(const QList<int> &checked, const ValueStore &va
 
 QString RowWriter::keyStillKey(QList<Parameter> &parameters) const
 {
-    const QString &oid = m_data.tableIdentity;
+    const QString &oid = m_target.identity;
     QStringList names;
     for (int i : m_target.findBy) {
         names << QStringLiteral("?");

@@ -2,6 +2,7 @@
 // ODBC driver), PostgreSQL and MariaDB: a row is changed or deleted only when what identifies it
 // finds that row alone, and a refused write leaves the table as it was.
 #include "platform/ado/Recordset.h"
+#include "platform/ado/ResultWritePlan.h"
 #include "platform/ado/StatementHooks.h"
 #include "platform/ado/WriteTarget.h"
 #include "platform/com/ComError.h"
@@ -376,7 +377,7 @@ TEST_F(RowWriterTest, AKeyDroppedAfterTheRowsWereReadNeverLetsAWriteReachTwoRows
         aside.open(db.connection);
         Recordset rs = openWritable(
             db, QStringLiteral("SELECT order_id, line_no, product FROM %1 WHERE order_id = 8 ORDER BY line_no"));
-        rs.setTableIdentity(tableIdentity(aside.provider(), rs.fields().item(QStringLiteral("product")).info()));
+        decideResultWritePlan(rs, aside);
         // A first edit, with the key as the rows were read.
         rs.setField("product", Variant("peach"));
         rs.update();

@@ -192,7 +192,15 @@ void DocumentSpool::appendPart(QByteArray &to, qsizetype offset, qsizetype lengt
             const qsizetype index = offset / blockSize;
             const qsizetype within = offset - index * blockSize;
             take = std::min(length, blockSize - within);
-            to.append(cachedBlock(index).constData() + within, take);
+            if (take == blockSize) {
+                // A whole block is decompressed where it goes: no copy, and no cached block
+                // held for a reader that goes through the text block by block.
+                const qsizetype end = to.size();
+                to.resize(end + blockSize);
+                unpack(m_blocks[std::size_t(index)], to.data() + end);
+            } else {
+                to.append(cachedBlock(index).constData() + within, take);
+            }
         }
         offset += take;
         length -= take;

@@ -47,6 +47,12 @@ void DocumentSpool::clear()
     m_cached = QByteArray();
 }
 
+void DocumentSpool::squeeze()
+{
+    m_open.squeeze();
+    m_blocks.shrink_to_fit();
+}
+
 void DocumentSpool::append(const QByteArray &piece)
 {
     qsizetype from = 0;

@@ -26,6 +26,9 @@ public:
     void clear();
     void append(const QByteArray &piece);
     qsizetype size() const { return m_size; }
+    // The text is complete for a while (more may still be appended): the text after the last
+    // full block keeps no room beyond its length, and the list of blocks none beyond its count.
+    void squeeze();
     // Drops the text after the first `size` bytes.
     void truncate(qsizetype size);
     // The whole text. Safe from another thread while the owner waits.

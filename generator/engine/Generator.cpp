@@ -428,6 +428,8 @@ void Generator::planWrites(Plan &plan)
             plan.writes.append({ExpandTableFileNameMacros(perObject[i].outputFileName, tableName, m_projectName, &names),
                                 tableName, connection, qint32(globals.size()) + i, false});
     }
+    // The plan is read back only after the document is built, the run's largest phase.
+    plan.writes.squeeze();
 }
 
 void Generator::refuseColumnNameClashes()

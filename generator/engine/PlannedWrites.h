@@ -22,6 +22,8 @@ class PlannedWrites
 {
 public:
     void append(const PlannedWrite &write);
+    // The plan is complete: the room kept for more writes is given back.
+    void squeeze() { m_spool.squeeze(); }
     qsizetype size() const { return m_count; }
     // Calls visit with each write in order until it returns false.
     void forEach(const std::function<bool(const PlannedWrite &)> &visit) const;

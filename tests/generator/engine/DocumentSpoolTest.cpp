@@ -126,6 +126,23 @@ TEST(DocumentSpool, ADocumentsTextTakesAFractionOfItsLengthInTheTemporaryFolder)
     EXPECT_LT(spool.fileBytes(), text.size() / 5);
 }
 
+// A spool whose writing pauses (the run's plan, complete before the document is built) gives
+// back the room it kept for the rest of its open block, and reads and grows as before.
+TEST(DocumentSpool, ASqueezedSpoolKeepsNoRoomForTextNotYetWritten)
+{
+    const qsizetype block = DocumentSpool::blockSize;
+    const QByteArray text = noise(3 * block + 100, 7);
+    DocumentSpool spool;
+    appendInPieces(spool, text);
+    const qint64 before = spool.memoryBytes();
+    spool.squeeze();
+    EXPECT_LE(spool.memoryBytes(), before - block + 200);
+    expectReadsBack(spool, text);
+    const QByteArray more = noise(block + 30, 8);
+    appendInPieces(spool, more);
+    expectReadsBack(spool, text + more);
+}
+
 // A part asked for past the end is refused in words rather than read from whatever follows.
 TEST(DocumentSpool, APartBeyondTheEndIsRefused)
 {

@@ -167,46 +167,22 @@ std::optional<PlannedReads> postgresReads(ProviderConnection &session, const QSt
 std::optional<PlannedReads> mariadbReads(ProviderConnection &session, const QString &statement,
                                          const ColumnInfo &column, const QString &sqlMode)
 {
-    static const QRegularExpression modeWords(QStringLiteral("^[A-Za-z0-9_,]*$"));
-    if (!modeWords.match(sqlMode).hasMatch())
-        return std::nullopt;
-    const QList<QStringList> own = planRows(session, QStringLiteral("SELECT @@SESSION.sql_mode"));
-    if (own.isEmpty() || own.first().isEmpty() || !modeWords.match(own.first().first()).hasMatch())
-        return std::nullopt;
-    const QString ownMode = own.first().first();
-    const bool switched = !sqlMode.isEmpty() && sqlMode.compare(ownMode, Qt::CaseInsensitive) != 0;
-    const QString mode = switched ? sqlMode : ownMode;
-    const SqlReader reader(SqlDialect::MariaDB, mysqlQuoting(mode));
-    const QString text = planned(statement, reader);
-    if (text.isEmpty())
-        return std::nullopt;
-    struct ModeBack
-    {
-        ProviderConnection &session;
-        QString mode;
-        bool active;
-        ~ModeBack()
-        {
-            if (!active)
-                return;
-            try {
-                planRows(session, QStringLiteral("SET SESSION sql_mode = '") + mode + QLatin1Char('\''));
-            } catch (const ComError &) {
-                // A session that cannot take its mode back is lost; its next use says so.
-            }
-        }
-    } back{session, ownMode, switched};
-    if (switched)
-        planRows(session, QStringLiteral("SET SESSION sql_mode = '") + sqlMode + QLatin1Char('\''));
-    planRows(session, QStringLiteral("EXPLAIN EXTENDED ") + text);
-    QString rewritten;
-    for (const QStringList &row : planRows(session, QStringLiteral("SHOW WARNINGS")))
-        if (row.size() >= 3 && row[1] == QLatin1String("1003"))
-            rewritten = row[2];
-    if (rewritten.isEmpty())
-        return std::nullopt;
-    PlannedReads out;
-    out.reads = tableReadings(rewritten, reader, column.baseTableName, column.baseCatalogName);
+    std::optional<PlannedReads> out;
+    askInSqlMode(session, sqlMode, [&](const QString &mode) {
+        const SqlReader reader(SqlDialect::MariaDB, mysqlQuoting(mode));
+        const QString text = planned(statement, reader);
+        if (text.isEmpty())
+            return;
+        planRows(session, QStringLiteral("EXPLAIN EXTENDED ") + text);
+        QString rewritten;
+        for (const QStringList &row : planRows(session, QStringLiteral("SHOW WARNINGS")))
+            if (row.size() >= 3 && row[1] == QLatin1String("1003"))
+                rewritten = row[2];
+        if (rewritten.isEmpty())
+            return;
+        out.emplace();
+        out->reads = tableReadings(rewritten, reader, column.baseTableName, column.baseCatalogName);
+    });
     return out;
 }
 
@@ -279,6 +255,38 @@ std::optional<PlannedReads> plannedReads(ProviderConnection &session, const QStr
         // A statement the session cannot plan (a table it does not see) is judged by its text.
         return std::nullopt;
     }
+}
+
+bool askInSqlMode(ProviderConnection &session, const QString &sqlMode, const std::function<void(const QString &mode)> &ask)
+{
+    static const QRegularExpression modeWords(QStringLiteral("^[A-Za-z0-9_,]*$"));
+    if (!modeWords.match(sqlMode).hasMatch())
+        return false;
+    const QList<QStringList> own = planRows(session, QStringLiteral("SELECT @@SESSION.sql_mode"));
+    if (own.isEmpty() || own.first().isEmpty() || !modeWords.match(own.first().first()).hasMatch())
+        return false;
+    const QString ownMode = own.first().first();
+    const bool switched = !sqlMode.isEmpty() && sqlMode.compare(ownMode, Qt::CaseInsensitive) != 0;
+    struct ModeBack
+    {
+        ProviderConnection &session;
+        QString mode;
+        bool active;
+        ~ModeBack()
+        {
+            if (!active)
+                return;
+            try {
+                planRows(session, QStringLiteral("SET SESSION sql_mode = '") + mode + QLatin1Char('\''));
+            } catch (const ComError &) {
+                // A session that cannot take its mode back is lost; its next use says so.
+            }
+        }
+    } back{session, ownMode, switched};
+    if (switched)
+        planRows(session, QStringLiteral("SET SESSION sql_mode = '") + sqlMode + QLatin1Char('\''));
+    ask(switched ? sqlMode : ownMode);
+    return true;
 }
 
 } // namespace ado

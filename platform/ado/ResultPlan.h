@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace ado {
@@ -31,5 +32,12 @@ struct PlannedReads
 // plan being asked with it; empty for the session's own.
 std::optional<PlannedReads> plannedReads(ProviderConnection &session, const QString &statement,
                                          const ColumnInfo &column, const QString &sessionSetting = QString());
+
+// Runs ask in session with MariaDB's sql_mode set to sqlMode (the session's own where empty),
+// handing it the mode in force, and puts the session's own mode back after: a question asked in
+// the program's own session as the user's session would read it. False, without asking, where
+// either mode is not a list of mode words.
+bool askInSqlMode(ProviderConnection &session, const QString &sqlMode,
+                  const std::function<void(const QString &mode)> &ask);
 
 } // namespace ado

@@ -160,9 +160,9 @@ void RowWriter::target(bool adding)
     m_target = decideWriteTarget(m_data, m_provider, adding);
 }
 
-void RowWriter::checkSameTable()
+void RowWriter::checkSameTable(bool identity)
 {
-    QString change = tableChange(m_provider, m_target.place, m_target.identity, m_target.shown);
+    QString change = identity ? tableChange(m_provider, m_target.place, m_target.identity, m_target.shown) : QString();
     // A temporary table the session made since the rows were read takes the name of theirs in it.
     if (change.isEmpty() && m_target.mariadb && m_data.sessionRanSince
         && mariadbTemporary(m_provider, m_target.table) != (m_target.temporary && !m_target.askedAfterSessionRan))
@@ -487,9 +487,19 @@ QStringList RowWriter::readColumns(QList<int> &read) const
     return select;
 }
 
-std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statement, QList<Parameter> parameters,
-                                                         qint64 row, bool update)
+bool RowWriter::sameIdentityNow() const
 {
+    try {
+        return tableIdentity(m_provider, m_target.place) == m_target.identity;
+    } catch (const ComError &) {
+        return false;
+    }
+}
+
+std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statement, QList<Parameter> parameters,
+                                                         qint64 row, bool update, bool identityApart)
+{
+    const QList<Parameter> given = parameters;
     // PostgreSQL: the statement itself reaches the rows of the table they were read from alone (by
     // its oid), so the identity is asked only where it reaches none, to say why.
     const QString &identity = m_target.identity;
@@ -508,6 +518,21 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
     QList<int> read, checked;
     if (oneRowAtMost)
         sql += keyStillKey(parameters);
+    // MariaDB: the statement reaches a row only where the table is still the one the rows were read
+    // from (its identity asked inside it), so the identity is asked apart only where it reaches
+    // none, to say why.
+    const QString identityTerm =
+        identityApart ? QString() : identityCondition(m_provider, m_target.place, identity, parameters);
+    const bool identityInStatement = !identityTerm.isEmpty();
+    sql += identityTerm;
+    // MariaDB, a row found by the table's whole primary key, which an unchanged InnoDB table id
+    // proves still the key (so the statement reaches one row at most), on a table that changes no
+    // other row with it (no trigger, no key of its own that cascades), in a session that commits
+    // each statement and holds no transaction: the statement is the whole write. A write it
+    // refuses then has nothing to undo: it reached no row, or the row kept its values.
+    const bool alone = identityInStatement && m_target.byKey && identityKeepsKey(m_provider, identity)
+                       && writePlanOf(m_data).othersMayChange.isEmpty() && m_provider.canBeginTrans()
+                       && m_provider.knownTransactionState() == TransactionState::None;
     if (returning) {
         QStringList select = readColumns(read);
         checked = addStoredChecks(select, parameters);
@@ -517,7 +542,7 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
               + QStringLiteral(") SELECT * FROM written");
     }
     std::optional<GuardedWrite> guard;
-    if (!oneRowAtMost || !m_provider.canBeginTrans())
+    if ((!oneRowAtMost && !alone) || !m_provider.canBeginTrans())
         guard.emplace(m_provider);
     const auto undo = [&guard] {
         if (guard)
@@ -529,7 +554,7 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
     const WriteEngine engine = writeEngineOf(m_provider);
     const bool identityAfter = engine == WriteEngine::SqliteNative || engine == WriteEngine::SqliteOdbc;
     if (!oidInStatement && !identityAfter)
-        checkSameTable();
+        checkSameTable(!identityInStatement);
     runStatementHook(StatementHook::RowWrite, sql);
     qint64 reached = 0;
     ValueStore returned;
@@ -545,6 +570,13 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
             reached = result->rowsAffected();
         }
     } catch (const ComError &error) {
+        // The session may not ask the identity's question (MariaDB's error 1227, a privilege it
+        // lacks): nothing was written, and the write runs again with the identity asked apart,
+        // which tells what the session may read.
+        if (identityInStatement && error.nativeError() == 1227) {
+            undo();
+            return writeOnce(statement, given, row, update, true);
+        }
         if (error.number() != adoErr::TimeoutExpired)
             throw;
         undo();
@@ -560,6 +592,15 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
     if (reached == 0) {
         if (oidInStatement)
             checkSameTable();
+        // The table's identity has changed: another table took the name (refused, in words), or
+        // the table was rebuilt in place (a column added, OPTIMIZE), which the identity cannot
+        // tell from a new table apart from the name's other holders. Rebuilt, the write runs again
+        // with its identity asked apart, in a transaction that undoes a change of several rows.
+        if (identityInStatement && !sameIdentityNow()) {
+            undo();
+            checkSameTable();
+            return writeOnce(statement, given, row, update, true);
+        }
         // MariaDB counts the rows an update changed, not those it found: a row given its own values
         // again (or kept as it was by a trigger) counts 0 and is still there. Elsewhere a row found
         // and not written was declined by the database (a row-level security policy, a trigger).

@@ -49,8 +49,12 @@ private:
     // Decides the write's target afresh: nothing about the table is kept from one write to the next.
     void target(bool adding);
     // Raises, as a row that cannot be located, where the table's name stands for another table
-    // now than when the rows were read.
-    void checkSameTable();
+    // now than when the rows were read (identity: asked by the table's identity as well as by
+    // whether a temporary table of the session hides it).
+    void checkSameTable(bool identity = true);
+    // Whether the table's identity asked now is the one the rows were read with; false where the
+    // question fails.
+    bool sameIdentityNow() const;
     // Refuses, as a row that cannot be located, a write to an added row whose stored values are
     // not known.
     void refuseUnplaced(qint64 row) const;
@@ -71,11 +75,15 @@ private:
     const QList<int> &identityColumns() const { return m_target.findBy; }
     // Runs the update or delete (statement, with the row's condition to come) so that it reaches
     // the one stored row meant: in a transaction of its own, or a savepoint inside the caller's,
-    // undone and refused when it finds none or several. It runs once: a write that fails (a lock
-    // another session holds past the time limit) has written nothing and says so, and is never
-    // tried again by a looser condition that would overwrite what the other session stored.
+    // undone and refused when it finds none or several; alone, where the statement itself cannot
+    // reach several. A write that fails (a lock another session holds past the time limit) has
+    // written nothing and says so, and is never tried again, least of all by a looser condition
+    // that would overwrite what the other session stored. It runs a second time, by the same
+    // condition, only where the table's identity asked inside it could not be asked there or
+    // changed with the table rebuilt in place: then with the identity asked apart
+    // (identityApart), in a transaction.
     std::optional<std::vector<Variant>> writeOnce(const QString &statement, QList<Parameter> parameters, qint64 row,
-                                                  bool update);
+                                                  bool update, bool identityApart = false);
     // The condition that finds column i holding value (stored: the form it is stored in, or Empty):
     // exact, byte for byte as the value was read; else by the database's own equality (a key
     // just written, which the database may have stored in its own form).

@@ -230,14 +230,28 @@ Parameter nameParameter(const QString &value)
 const QString innodbPrefix = QStringLiteral("innodb ");
 const QString createdPrefix = QStringLiteral("created ");
 
+// MariaDB's two questions of a table's identity, each with its parameters: its InnoDB id, and the
+// second it was made (a count of seconds, the same in every session's time zone).
+const QString innodbIdQuestion = QStringLiteral("SELECT TABLE_ID FROM information_schema.INNODB_SYS_TABLES WHERE NAME = ?");
+const QString createdQuestion = QStringLiteral(
+    "SELECT UNIX_TIMESTAMP(CREATE_TIME) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ?");
+
+QList<Parameter> innodbIdNames(const ColumnInfo &column)
+{
+    return {nameParameter(column.baseCatalogName + QLatin1Char('/') + column.baseTableName)};
+}
+
+QList<Parameter> createdNames(const ColumnInfo &column)
+{
+    return {nameParameter(column.baseCatalogName), nameParameter(column.baseTableName)};
+}
+
 // MariaDB: the InnoDB id of the table where the session may read it (the PROCESS privilege), else
-// the second it was made, as a count of seconds (the same in every session's time zone).
+// the second it was made.
 QString mariadbIdentity(ProviderConnection &provider, const ColumnInfo &column)
 {
     try {
-        const QList<QStringList> id = askTexts(
-            provider, QStringLiteral("SELECT TABLE_ID FROM information_schema.INNODB_SYS_TABLES WHERE NAME = ?"),
-            {nameParameter(column.baseCatalogName + QLatin1Char('/') + column.baseTableName)});
+        const QList<QStringList> id = askTexts(provider, innodbIdQuestion, innodbIdNames(column));
         if (!id.isEmpty() && !id.first().isEmpty())
             return innodbPrefix + id.first().first();
         if (!id.isEmpty())
@@ -245,11 +259,7 @@ QString mariadbIdentity(ProviderConnection &provider, const ColumnInfo &column)
     } catch (const ComError &) {
         // Without the privilege the time it was made tells.
     }
-    const QList<QStringList> created = askTexts(
-        provider,
-        QStringLiteral("SELECT UNIX_TIMESTAMP(CREATE_TIME) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? AND "
-                       "TABLE_NAME = ?"),
-        {nameParameter(column.baseCatalogName), nameParameter(column.baseTableName)});
+    const QList<QStringList> created = askTexts(provider, createdQuestion, createdNames(column));
     if (created.isEmpty() || created.first().isEmpty() || created.first().first().isEmpty())
         return QString();
     return createdPrefix + created.first().first();
@@ -401,6 +411,39 @@ QString tableChange(ProviderConnection &provider, const ColumnInfo &column, cons
     return QStringLiteral("%1 is another table now than the one the rows were read from (it was renamed, dropped or "
                           "hidden by a table of its name since).")
         .arg(shown);
+}
+
+QString identityCondition(const ProviderConnection &provider, const ColumnInfo &column, const QString &read,
+                          QList<Parameter> &parameters)
+{
+    if (!namingOf(provider).mariadb)
+        return QString();
+    QString question;
+    QList<Parameter> names;
+    QString value;
+    if (read.startsWith(innodbPrefix)) {
+        question = innodbIdQuestion;
+        names = innodbIdNames(column);
+        value = read.mid(innodbPrefix.size());
+    } else if (read.startsWith(createdPrefix)) {
+        question = createdQuestion;
+        names = createdNames(column);
+        value = read.mid(createdPrefix.size());
+    } else {
+        return QString();
+    }
+    // A table the question finds no row of answers NULL, which equals nothing: the statement then
+    // reaches no row.
+    parameters << names << nameParameter(value);
+    return QStringLiteral(" AND (") + question + QStringLiteral(") = ?");
+}
+
+bool identityKeepsKey(const ProviderConnection &provider, const QString &read)
+{
+    // InnoDB cannot change a table's primary key in place: every change of it builds the table
+    // anew, under a new id. The second a table was made is no such proof (a rebuild in the same
+    // second keeps it).
+    return namingOf(provider).mariadb && read.startsWith(innodbPrefix);
 }
 
 QString writtenName(const ProviderConnection &provider, const QString &name)

@@ -29,6 +29,19 @@ QString tableIdentity(ProviderConnection &provider, const ColumnInfo &column);
 // A question that fails is a reason too.
 QString tableChange(ProviderConnection &provider, const ColumnInfo &column, const QString &read, const QString &shown);
 
+// MariaDB: the condition, to be joined to a statement's WHERE with the statement's own terms, that
+// the table named by column is still the one whose identity was `read` (tableIdentity's question,
+// answered inside the statement, which holds the table as it runs), with its parameters appended;
+// the statement then reaches no row of another table. Empty, nothing appended, elsewhere and where
+// read is empty. Asked where the session lacks the privilege for the question, the statement fails
+// with the database's error 1227.
+QString identityCondition(const ProviderConnection &provider, const ColumnInfo &column, const QString &read,
+                          QList<Parameter> &parameters);
+
+// Whether a table whose identity is still `read` also keeps the primary key it had then (MariaDB's
+// InnoDB table id, which every change of the key replaces).
+bool identityKeepsKey(const ProviderConnection &provider, const QString &read);
+
 // Every row a question with parameters answers in provider's session, each value as text (NULL as
 // empty text).
 QList<QStringList> askTexts(ProviderConnection &provider, const QString &sql, QList<Parameter> parameters = {},

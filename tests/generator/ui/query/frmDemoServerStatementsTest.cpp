@@ -311,7 +311,7 @@ TEST_F(QueryServerStatements, OnMariadbOnlyTheUsersStatementsReachTheServer)
     // The user's session holds the edit alone: the questions about the table the write goes to
     // (its engine and key, which a temporary table there may hide from any other session, whether
     // a view elsewhere bears its name, and what tells it from a table that took its name since the
-    // rows were read), the write's own transaction, the UPDATE and the warnings it raised, all
+    // rows were read, which the UPDATE itself asks), the UPDATE and the warnings it raised, all
     // naming the table by its database.
     const QString databaseName = ado::ConnectionString(database.connection()).value(QStringLiteral("Database"));
     const QString table = QStringLiteral("`%1`.`r`").arg(databaseName);
@@ -322,7 +322,8 @@ TEST_F(QueryServerStatements, OnMariadbOnlyTheUsersStatementsReachTheServer)
         QStringLiteral("SELECT TABLE_ID FROM information_schema.INNODB_SYS_TABLES WHERE NAME = '%1/r'").arg(databaseName)};
     bool updated = false;
     for (const QString &text : logged().mid(before)) {
-        if (text.contains(QLatin1String("information_schema"), Qt::CaseInsensitive)) {
+        if (text.contains(QLatin1String("information_schema"), Qt::CaseInsensitive)
+            && !text.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive)) {
             EXPECT_TRUE(std::any_of(aboutTheTable.cbegin(), aboutTheTable.cend(),
                                     [&](const QString &question) { return text.startsWith(question); }))
                 << text.toStdString();
@@ -332,6 +333,7 @@ TEST_F(QueryServerStatements, OnMariadbOnlyTheUsersStatementsReachTheServer)
         }
         if (text.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive)) {
             EXPECT_TRUE(text.startsWith(QLatin1String("UPDATE ") + table)) << text.toStdString();
+            EXPECT_TRUE(text.contains(QLatin1String("(") + aboutTheTable.last() + QLatin1String(") = "))) << text.toStdString();
             updated = true;
         }
     }

@@ -14,6 +14,8 @@
 #include "tests/support/RawRows.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QRegularExpression>
+
 #include <functional>
 
 using namespace ado;
@@ -399,4 +401,138 @@ TEST_F(RowWriterTest, AKeyDroppedAfterTheRowsWereReadNeverLetsAWriteReachTwoRows
     }
     if (!ran)
         GTEST_SKIP() << "no PostgreSQL or MariaDB server (KAVO_PG_ODBC, KAVO_MY_ODBC)";
+}
+
+namespace {
+
+// The MariaDB place of the servers set, or nullptr.
+const KeyedDatabase *mariadbOf(const QList<KeyedDatabase> &databases)
+{
+    for (const KeyedDatabase &db : databases)
+        if (QLatin1String(db.name) == QLatin1String("MariaDB"))
+            return &db;
+    return nullptr;
+}
+
+} // namespace
+
+// On MariaDB an edit by the table's key, in a session that commits each statement, is one UPDATE
+// that asks inside itself whether the table is still the one read. Where another session has
+// since dropped the key (rebuilding the table) and stored a twin of the row, neither an update nor
+// a delete reaches the two; where a trigger kept the row's values, the refusal leaves nothing of
+// what the trigger wrote elsewhere; the rows read through a plain name, which the table's InnoDB
+// id tells apart.
+TEST_F(RowWriterTest, OnMariadbAnEditByTheKeyAloneNeverKeepsWhatAGuardedWriteWouldUndo)
+{
+    const KeyedDatabase *db = mariadbOf(databases);
+    if (!db)
+        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC)";
+    Connection aside;
+    aside.open(db->connection);
+    aside.execute(QStringLiteral("CREATE TABLE goods (id INT PRIMARY KEY, product VARCHAR(20)) ENGINE=InnoDB"));
+    aside.execute(QStringLiteral("INSERT INTO goods VALUES (1, 'apple'), (2, 'plum')"));
+    const auto goods = [&] { return db->raw(QStringLiteral("SELECT id, product FROM goods ORDER BY id, product")); };
+    const auto openGoods = [&](const QString &sql) {
+        Connection user;
+        user.open(db->connection);
+        Recordset rs;
+        rs.open(sql, user, adOpenKeyset, adLockOptimistic);
+        return rs;
+    };
+    {
+        SCOPED_TRACE("the key dropped and a twin stored");
+        Recordset rs = openGoods(QStringLiteral("SELECT id, product FROM goods WHERE id = 1"));
+        decideResultWritePlan(rs, aside);
+        rs.setField("product", Variant("peach"));
+        rs.update();
+        EXPECT_EQ(goods(), (QStringList{"1|peach", "2|plum"}));
+        aside.execute(QStringLiteral("ALTER TABLE goods DROP PRIMARY KEY"));
+        aside.execute(QStringLiteral("INSERT INTO goods VALUES (1, 'peach')"));
+        const QStringList twins{"1|peach", "1|peach", "2|plum"};
+        rs.setField("product", Variant("quince"));
+        QString description;
+        EXPECT_NE(errorNumber([&] { rs.update(); }, &description), 0);
+        EXPECT_TRUE(description.contains(tooManyRows)) << description.toStdString();
+        rs.cancelUpdate();
+        EXPECT_EQ(goods(), twins);
+        EXPECT_NE(errorNumber([&] { rs.deleteRecord(); }, &description), 0);
+        EXPECT_EQ(goods(), twins);
+    }
+    {
+        SCOPED_TRACE("a trigger that keeps the row's values and writes elsewhere");
+        aside.execute(QStringLiteral("DROP TABLE goods"));
+        aside.execute(QStringLiteral("CREATE TABLE goods (id INT PRIMARY KEY, product VARCHAR(20)) ENGINE=InnoDB"));
+        aside.execute(QStringLiteral("INSERT INTO goods VALUES (1, 'apple')"));
+        aside.execute(QStringLiteral("CREATE TABLE tried (id INT) ENGINE=InnoDB"));
+        aside.execute(QStringLiteral("CREATE TRIGGER goods_keep BEFORE UPDATE ON goods FOR EACH ROW "
+                                     "BEGIN SET NEW.product = OLD.product; INSERT INTO tried VALUES (OLD.id); END"));
+        Recordset rs = openGoods(QStringLiteral("SELECT id, product FROM goods"));
+        decideResultWritePlan(rs, aside);
+        rs.setField("product", Variant("peach"));
+        QString description;
+        EXPECT_NE(errorNumber([&] { rs.update(); }, &description), 0);
+        EXPECT_TRUE(description.contains(QLatin1String("did not store the change"))) << description.toStdString();
+        EXPECT_EQ(goods(), QStringList{"1|apple"});
+        EXPECT_EQ(db->raw(QStringLiteral("SELECT COUNT(*) FROM tried")), QStringList{"0"});
+    }
+}
+
+// A MariaDB session that may not read the tables' InnoDB ids (no PROCESS privilege) writes the
+// rows whose identity the program's own session read with it: the write asks the identity apart,
+// as that session may, and reaches the one row shown.
+TEST_F(RowWriterTest, OnMariadbASessionWithoutTheProcessPrivilegeStillWritesTheRowShown)
+{
+    const KeyedDatabase *db = mariadbOf(databases);
+    if (!db)
+        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC)";
+    const auto asUser = [&](const QString &user) {
+        return QString(db->connection)
+            .replace(QRegularExpression(QStringLiteral("Uid=[^;]*"), QRegularExpression::CaseInsensitiveOption),
+                     QStringLiteral("Uid=") + user);
+    };
+    // The test servers' root account, which may grant, makes a user of the test's own.
+    Connection root;
+    try {
+        root.open(asUser(QStringLiteral("root")));
+    } catch (const ComError &error) {
+        GTEST_SKIP() << "the MariaDB server's root account cannot be reached to make a user without the PROCESS "
+                        "privilege: "
+                     << error.description().toStdString();
+    }
+    const QString database = db->raw(QStringLiteral("SELECT DATABASE()")).value(0);
+    const QString user = QStringLiteral("kavo_np_") + database.right(8);
+    root.execute(QStringLiteral("CREATE USER '%1'@'127.0.0.1'").arg(user));
+    struct DropUser
+    {
+        Connection &root;
+        QString user;
+        ~DropUser()
+        {
+            try {
+                root.execute(QStringLiteral("DROP USER IF EXISTS '%1'@'127.0.0.1'").arg(user));
+            } catch (const ComError &) {
+                // The server's users are its own; a user left behind holds no rights elsewhere.
+            }
+        }
+    } dropUser{root, user};
+    root.execute(QStringLiteral("GRANT ALL ON `%1`.* TO '%2'@'127.0.0.1'").arg(database, user));
+    Connection writer;
+    writer.open(asUser(user));
+    EXPECT_NE(errorNumber([&] { writer.execute(QStringLiteral("SELECT * FROM information_schema.INNODB_SYS_TABLES")); }), 0);
+
+    // A plain name, which the InnoDB dictionary lists as it is.
+    writer.execute(QStringLiteral("CREATE TABLE goods (id INT PRIMARY KEY, product VARCHAR(20)) ENGINE=InnoDB"));
+    writer.execute(QStringLiteral("INSERT INTO goods VALUES (1, 'apple'), (2, 'apple'), (3, 'plum')"));
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT id, product FROM goods ORDER BY id"), writer, adOpenKeyset, adLockOptimistic);
+    // The rows' identity is read by the program's own session, which may read the InnoDB id.
+    Connection aside;
+    aside.open(db->connection);
+    decideResultWritePlan(rs, aside);
+    rs.moveNext();
+    rs.setField("product", Variant("peach"));
+    QString description;
+    EXPECT_EQ(errorNumber([&] { rs.update(); }, &description), 0) << description.toStdString();
+    EXPECT_EQ(db->raw(QStringLiteral("SELECT id, product FROM goods ORDER BY id")),
+              (QStringList{"1|apple", "2|peach", "3|plum"}));
 }

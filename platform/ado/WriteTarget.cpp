@@ -144,23 +144,38 @@ MariadbTable askMariadb(ProviderConnection &provider, const QString &table, cons
     out.undoable = !out.view && undoableEngine(out.engine);
     if (out.view || !whole)
         return out;
+    QList<std::pair<qlonglong, QString>> ordered;
     {
+        // A view of the name in another database, and (of a permanent table, which the catalog
+        // lists) the key, in one question; a temporary table's key is told by SHOW KEYS alone.
         QList<Parameter> names{Parameter(QString(), adVarWChar, adParamInput, 0, Variant(tableName)),
                                Parameter(QString(), adVarWChar, adParamInput, 0, Variant(database))};
-        auto views = provider.run(QStringLiteral("SELECT TABLE_SCHEMA FROM information_schema.VIEWS WHERE TABLE_NAME = ? "
-                                                 "AND TABLE_SCHEMA <> ?"),
-                                  adCmdText, names);
+        QString sql = QStringLiteral("SELECT 0, TABLE_SCHEMA FROM information_schema.VIEWS WHERE TABLE_NAME = ? AND "
+                                     "TABLE_SCHEMA <> ?");
+        if (!out.temporary) {
+            sql += QStringLiteral(" UNION ALL SELECT SEQ_IN_INDEX, COLUMN_NAME FROM information_schema.STATISTICS WHERE "
+                                  "TABLE_SCHEMA = ? AND TABLE_NAME = ? AND INDEX_NAME = 'PRIMARY'");
+            names << Parameter(QString(), adVarWChar, adParamInput, 0, Variant(database))
+                  << Parameter(QString(), adVarWChar, adParamInput, 0, Variant(tableName));
+        }
+        auto rows = provider.run(sql, adCmdText, names);
         ValueStore values;
-        if (views->fetch(values))
-            out.viewElsewhere = values.value(0).toString();
-        while (views->fetch(values)) {
+        while (rows->fetch(values)) {
+            if (values.size() >= 2) {
+                const qlonglong seq = values.value(0).toLongLong();
+                if (seq == 0 && out.viewElsewhere.isEmpty())
+                    out.viewElsewhere = values.value(1).toString();
+                else if (seq > 0)
+                    ordered.append({seq, values.value(1).toString()});
+            }
+            values.truncate();
         }
     }
-    QList<std::pair<qlonglong, QString>> ordered;
-    for (const QList<Variant> &row :
-         askRows(provider, QStringLiteral("SHOW KEYS FROM ") + table + QStringLiteral(" WHERE Key_name = 'PRIMARY'"), 5))
-        if (row.size() == 5)
-            ordered.append({row[3].toLongLong(), row[4].toString()});
+    if (out.temporary)
+        for (const QList<Variant> &row :
+             askRows(provider, QStringLiteral("SHOW KEYS FROM ") + table + QStringLiteral(" WHERE Key_name = 'PRIMARY'"), 5))
+            if (row.size() == 5)
+                ordered.append({row[3].toLongLong(), row[4].toString()});
     std::sort(ordered.begin(), ordered.end());
     for (const auto &column : ordered)
         out.key << column.second;

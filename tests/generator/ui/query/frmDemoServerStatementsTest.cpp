@@ -316,7 +316,7 @@ TEST_F(QueryServerStatements, OnMariadbOnlyTheUsersStatementsReachTheServer)
     const QString databaseName = ado::ConnectionString(database.connection()).value(QStringLiteral("Database"));
     const QString table = QStringLiteral("`%1`.`r`").arg(databaseName);
     const QStringList aboutTheTable{
-        QStringLiteral("SELECT TABLE_SCHEMA FROM information_schema.VIEWS WHERE TABLE_NAME = 'r'"),
+        QStringLiteral("SELECT 0, TABLE_SCHEMA FROM information_schema.VIEWS WHERE TABLE_NAME = 'r'"),
         QStringLiteral("SELECT t.CREATE_TIME FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = '%1' AND "
                        "t.TABLE_NAME = 'r'").arg(databaseName),
         QStringLiteral("SELECT TABLE_ID FROM information_schema.INNODB_SYS_TABLES WHERE NAME = '%1/r'").arg(databaseName)};

@@ -251,9 +251,43 @@ const QString innodbIdQuestion = QStringLiteral("SELECT TABLE_ID FROM informatio
 const QString createdQuestion = QStringLiteral(
     "SELECT UNIX_TIMESTAMP(CREATE_TIME) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ?");
 
+// A database's or table's name as InnoDB's dictionary lists it: letters, digits and '_' as they
+// are, any other ASCII sign as '@' and its code in four hex digits. Signs past ASCII are kept
+// (the dictionary writes them otherwise, so such a name finds no table there, never another).
+QString innodbName(const QString &name)
+{
+    QString out;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'_';
+        if (plain || u >= 128)
+            out += c;
+        else
+            out += QStringLiteral("@%1").arg(int(u), 4, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+// A name from InnoDB's dictionary ("database/table") as the user reads it: "database.table".
+QString fromInnodbName(const QString &listed)
+{
+    QString out;
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        bool hex = false;
+        const int code = listed[i] == QLatin1Char('@') ? listed.mid(i + 1, 4).toInt(&hex, 16) : 0;
+        if (hex && listed.mid(i + 1, 4).size() == 4) {
+            out += QChar(code);
+            i += 4;
+        } else {
+            out += listed[i] == QLatin1Char('/') ? QLatin1Char('.') : listed[i];
+        }
+    }
+    return out;
+}
+
 QList<Parameter> innodbIdNames(const ColumnInfo &column)
 {
-    return {nameParameter(column.baseCatalogName + QLatin1Char('/') + column.baseTableName)};
+    return {nameParameter(innodbName(column.baseCatalogName) + QLatin1Char('/') + innodbName(column.baseTableName))};
 }
 
 QList<Parameter> createdNames(const ColumnInfo &column)
@@ -419,7 +453,8 @@ QString tableChange(ProviderConnection &provider, const ColumnInfo &column, cons
             return QString();
         return QStringLiteral("%1 is another table now than the one the rows were read from: that one may be %2 "
                               "now (renamed, and another table given its name).")
-            .arg(shown, holders.first().value(0).replace(QLatin1Char('/'), QLatin1Char('.')));
+            .arg(shown, read.startsWith(innodbPrefix) ? fromInnodbName(holders.first().value(0))
+                                                      : holders.first().value(0));
     }
     if (naming.placing == Placing::Catalog)
         return sqliteChange(splitSqlite(read), splitSqlite(now), shown);

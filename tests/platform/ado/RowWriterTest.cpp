@@ -1,6 +1,7 @@
 // Writing record-set rows back on a table with a composite key, on SQLite (native and through its
 // ODBC driver), PostgreSQL and MariaDB: a row is changed or deleted only when what identifies it
 // finds that row alone, and a refused write leaves the table as it was.
+#include "platform/ado/AdoError.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/ResultWritePlan.h"
 #include "platform/ado/StatementHooks.h"
@@ -535,4 +536,31 @@ TEST_F(RowWriterTest, OnMariadbASessionWithoutTheProcessPrivilegeStillWritesTheR
     EXPECT_EQ(errorNumber([&] { rs.update(); }, &description), 0) << description.toStdString();
     EXPECT_EQ(db->raw(QStringLiteral("SELECT id, product FROM goods ORDER BY id")),
               (QStringList{"1|apple", "2|peach", "3|plum"}));
+}
+
+// A MariaDB table whose name needs quoting is told by its InnoDB id as well: a twin made in the
+// same second and swapped in under the name since the rows were read receives nothing, and the
+// words name where the table read went, as the user writes the name.
+TEST_F(RowWriterTest, OnMariadbATableSwappedInUnderAQuotedNameReceivesNothing)
+{
+    const KeyedDatabase *db = mariadbOf(databases);
+    if (!db)
+        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC)";
+    Connection aside;
+    aside.open(db->connection);
+    aside.execute(QStringLiteral("CREATE TABLE `order-twin` LIKE %1").arg(db->table));
+    aside.execute(QStringLiteral("INSERT INTO `order-twin` SELECT * FROM %1").arg(db->table));
+    Recordset rs = openWritable(*db, QStringLiteral("SELECT order_id, line_no, product FROM %1 WHERE order_id = 8"));
+    decideResultWritePlan(rs, aside);
+    aside.execute(QStringLiteral("RENAME TABLE %1 TO `order lines@old`, `order-twin` TO %1").arg(db->table));
+    rs.setField("product", Variant("peach"));
+    QString description;
+    EXPECT_EQ(errorNumber([&] { rs.update(); }, &description), adoErr::RowNotFound) << description.toStdString();
+    const QString database = db->raw(QStringLiteral("SELECT DATABASE()")).value(0);
+    EXPECT_TRUE(description.contains(QStringLiteral("that one may be %1.order lines@old now").arg(database)))
+        << description.toStdString();
+    const QStringList stored{"7|1|apple", "7|2|apple", "7|3|plum", "8|1|pear"};
+    EXPECT_EQ(RowWriterTest::stored(*db), stored);
+    EXPECT_EQ(db->raw(QStringLiteral("SELECT order_id, line_no, product FROM `order lines@old` ORDER BY order_id, line_no")),
+              stored);
 }

@@ -593,9 +593,10 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
         if (oidInStatement)
             checkSameTable();
         // The table's identity has changed: another table took the name (refused, in words), or
-        // the table was rebuilt in place (a column added, OPTIMIZE), which the identity cannot
-        // tell from a new table apart from the name's other holders. Rebuilt, the write runs again
-        // with its identity asked apart, in a transaction that undoes a change of several rows.
+        // the table was rebuilt (OPTIMIZE, an ALTER TABLE that copies it, one that changes its
+        // key), which its identity alone does not tell from a new table. Rebuilt, the write runs
+        // again with its identity asked apart, in a transaction that undoes a change of several
+        // rows (a key dropped in the rebuild no longer finds one row alone).
         if (identityInStatement && !sameIdentityNow()) {
             undo();
             checkSameTable();

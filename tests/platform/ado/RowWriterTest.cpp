@@ -421,8 +421,7 @@ const KeyedDatabase *mariadbOf(const QList<KeyedDatabase> &databases)
 // that asks inside itself whether the table is still the one read. Where another session has
 // since dropped the key (rebuilding the table) and stored a twin of the row, neither an update nor
 // a delete reaches the two; where a trigger kept the row's values, the refusal leaves nothing of
-// what the trigger wrote elsewhere; the rows read through a plain name, which the table's InnoDB
-// id tells apart.
+// what the trigger wrote elsewhere.
 TEST_F(RowWriterTest, OnMariadbAnEditByTheKeyAloneNeverKeepsWhatAGuardedWriteWouldUndo)
 {
     const KeyedDatabase *db = mariadbOf(databases);

@@ -430,21 +430,24 @@ QString tableChange(ProviderConnection &provider, const ColumnInfo &column, cons
         return QStringLiteral("%1 is not found now (it was dropped or renamed since the rows were read).").arg(shown);
     const Naming naming = namingOf(provider);
     if (naming.mariadb) {
-        // A table rebuilt (OPTIMIZE, an ALTER TABLE that copies it) has a new id and time of making,
-        // and its old ones are gone; a table renamed away keeps them under its new name.
         if (read.startsWith(innodbPrefix) != now.startsWith(innodbPrefix))
             return QString(); // asked with other privileges: the name is what can be told
+        if (read.startsWith(createdPrefix))
+            // The second a table was made is that of its last rename or rebuild too (ALTER TABLE,
+            // OPTIMIZE, RENAME TABLE all set it), so a new one cannot tell a table changed in place
+            // from one renamed into the name; the old one is nowhere to be found either way.
+            return QStringLiteral("%1 may be another table now than the one the rows were read from: it was altered, "
+                                  "rebuilt or renamed since then, or another table was renamed into its name, and "
+                                  "without the PROCESS privilege the database cannot tell which. Run the query "
+                                  "again to edit the table now of that name.")
+                .arg(shown);
+        // A table rebuilt (OPTIMIZE, an ALTER TABLE that copies it) has a new InnoDB id and its old
+        // one is gone; a table renamed away keeps its id under its new name.
         QList<QStringList> holders;
         try {
-            holders = read.startsWith(innodbPrefix)
-                ? askTexts(provider,
-                           QStringLiteral("SELECT NAME FROM information_schema.INNODB_SYS_TABLES WHERE TABLE_ID = ?"),
-                           {nameParameter(read.mid(innodbPrefix.size()))})
-                : askTexts(provider,
-                           QStringLiteral("SELECT CONCAT(TABLE_SCHEMA, '.', TABLE_NAME) FROM information_schema.TABLES "
-                                          "WHERE TABLE_SCHEMA = ? AND TABLE_NAME <> ? AND UNIX_TIMESTAMP(CREATE_TIME) = ?"),
-                           {nameParameter(column.baseCatalogName), nameParameter(column.baseTableName),
-                            nameParameter(read.mid(createdPrefix.size()))});
+            holders = askTexts(provider,
+                               QStringLiteral("SELECT NAME FROM information_schema.INNODB_SYS_TABLES WHERE TABLE_ID = ?"),
+                               {nameParameter(read.mid(innodbPrefix.size()))});
         } catch (const ComError &error) {
             return QStringLiteral("whether %1 is still the table the rows were read from could not be asked (%2).")
                 .arg(shown, error.description());
@@ -453,8 +456,7 @@ QString tableChange(ProviderConnection &provider, const ColumnInfo &column, cons
             return QString();
         return QStringLiteral("%1 is another table now than the one the rows were read from: that one may be %2 "
                               "now (renamed, and another table given its name).")
-            .arg(shown, read.startsWith(innodbPrefix) ? fromInnodbName(holders.first().value(0))
-                                                      : holders.first().value(0));
+            .arg(shown, fromInnodbName(holders.first().value(0)));
     }
     if (naming.placing == Placing::Catalog)
         return sqliteChange(splitSqlite(read), splitSqlite(now), shown);

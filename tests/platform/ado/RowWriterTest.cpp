@@ -16,6 +16,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QRegularExpression>
+#include <QThread>
 
 #include <functional>
 
@@ -535,6 +536,32 @@ TEST_F(RowWriterTest, OnMariadbASessionWithoutTheProcessPrivilegeStillWritesTheR
     EXPECT_EQ(errorNumber([&] { rs.update(); }, &description), 0) << description.toStdString();
     EXPECT_EQ(db->raw(QStringLiteral("SELECT id, product FROM goods ORDER BY id")),
               (QStringList{"1|apple", "2|peach", "3|plum"}));
+
+    // Asked by a session of the same user, the table's identity is the second it was made, which a
+    // rename sets too: a twin renamed into the name cannot be told from the table altered in place,
+    // and the edit is refused in those words rather than written to either.
+    Connection sameUser;
+    sameUser.open(asUser(user));
+    writer.execute(QStringLiteral("CREATE TABLE goods_twin LIKE goods"));
+    writer.execute(QStringLiteral("INSERT INTO goods_twin SELECT * FROM goods"));
+    Recordset read;
+    read.open(QStringLiteral("SELECT id, product FROM goods ORDER BY id"), writer, adOpenKeyset, adLockOptimistic);
+    decideResultWritePlan(read, sameUser);
+    // The rename falls in a later second than the one the rows' table was made in, as any rename
+    // after a read of a table made earlier does.
+    while (db->raw(QStringLiteral("SELECT UNIX_TIMESTAMP() > UNIX_TIMESTAMP(CREATE_TIME) FROM "
+                                  "information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'goods'"))
+               .value(0)
+           != QLatin1String("1"))
+        QThread::msleep(100);
+    sameUser.execute(QStringLiteral("RENAME TABLE goods TO goods_old, goods_twin TO goods"));
+    read.setField("product", Variant("pear"));
+    EXPECT_EQ(errorNumber([&] { read.update(); }, &description), adoErr::RowNotFound) << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral("cannot tell which"))) << description.toStdString();
+    for (const QString &table : {QStringLiteral("goods"), QStringLiteral("goods_old")})
+        EXPECT_EQ(db->raw(QStringLiteral("SELECT id, product FROM %1 ORDER BY id").arg(table)),
+                  (QStringList{"1|apple", "2|peach", "3|plum"}))
+            << table.toStdString();
 }
 
 // A MariaDB table whose name needs quoting is told by its InnoDB id as well: a twin made in the

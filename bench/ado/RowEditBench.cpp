@@ -83,6 +83,7 @@ void editRows(benchmark::State &state, const QString &connection, const std::fun
             setup.execute(QStringLiteral("INSERT INTO edits VALUES ") + values.join(QLatin1Char(',')));
         }
         ado::Recordset rs;
+        rs.setPlanSession(aside);
         rs.open(QStringLiteral("SELECT id, name, qty FROM edits ORDER BY id"), user, ado::adOpenKeyset, ado::adLockOptimistic);
         ado::decideResultWritePlan(rs, aside);
         state.ResumeTiming();

@@ -3,6 +3,7 @@
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/RecordsetData.h"
+#include "platform/ado/ResultWritePlan.h"
 #include "platform/ado/RowWriter.h"
 #include "platform/ado/SourceText.h"
 
@@ -93,7 +94,17 @@ void Recordset::open(const QString &sourceText, const Connection &connection, Cu
     const qint64 affected = load(*d, std::move(rows));
     if (recordsAffected)
         *recordsAffected = affected;
+    d->planSession = m_data->planSession;
+    // Rows that may be written have their plan decided now, while the table of their name is the
+    // one they were read from; read-only rows ask nothing.
+    if (d->open && d->lockType != adLockReadOnly)
+        decideWritePlanAsRead(*d);
     m_data = d;
+}
+
+void Recordset::setPlanSession(const Connection &aside)
+{
+    m_data->planSession = aside;
 }
 
 Recordset Recordset::fromSource(std::unique_ptr<RowSource> rows, const Connection &connection,

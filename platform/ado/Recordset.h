@@ -31,10 +31,19 @@ public:
     // returns no rows leaves the record set closed; recordsAffected, when given, receives the rows
     // the statement changed (-1 when it is not one that changes rows), counted once its rows are
     // read (at once unless the cursor is a forward-only stream).
+    // A lock other than read-only has the rows' write plan (ResultWritePlan) decided as they are
+    // read, in the record set's own session (or the one setPlanSession named): every write follows
+    // it, so a table that takes the name of theirs later never receives a write. Where the plan
+    // cannot be asked, the rows still open and read, and their writes are refused in words.
     void open(const QString &source, const Connection &connection,
               CursorTypeEnum cursorType = adOpenForwardOnly, LockTypeEnum lockType = adLockReadOnly,
               int options = adCmdUnspecified, StatementsEnum statements = StatementsEnum::adStatementsAny,
               qint64 *recordsAffected = nullptr);
+    // For a host that shows the rows for editing, before open: the rows' write plan is asked in
+    // aside, a session of the host's own, so that nothing is asked in the session that runs the
+    // statement (a question there would change what it says of its last statement, and inside
+    // its transaction one that fails could end it).
+    void setPlanSession(const Connection &aside);
     void close();
     ObjectStateEnum state() const;
     bool isOpen() const { return state() == adStateOpen; }
@@ -66,8 +75,7 @@ public:
     void deleteRecord();
     EditModeEnum editMode() const;
     // Whether rows can be added, changed or deleted: a writable lock on a result whose plan
-    // (ResultWritePlan, decided at the first such question or write where no host decided it)
-    // identifies its one table for certain.
+    // (ResultWritePlan, decided as the rows were read) identifies its one table for certain.
     bool supports(CursorOptionEnum option) const;
     // Why a result with a writable lock cannot be written, as its plan says, in the user's words;
     // empty otherwise.

@@ -66,9 +66,12 @@ struct RecordsetData
     void setAt(qint64 row, int column, const Variant &value) { values.set(size_t(row * columnCount() + column), value); }
     // The value as the database stored it where it was read as a date from another form, else Empty.
     Variant storedAt(qint64 row, int column) const { return values.storedValue(size_t(row * columnCount() + column)); }
-    // What the rows allow to be written (ResultWritePlan), decided once: by a host as the rows are
-    // read, or at the first need (writePlanOf).
+    // What the rows allow to be written (ResultWritePlan), decided once: as the rows are read where
+    // the lock lets them be written (in planSession where a host named one, else in the record
+    // set's own session), or, for rows a provider hands over, at the first need (writePlanOf).
     std::shared_ptr<const ResultWritePlan> writePlan;
+    // A host's session of its own where the plan is asked instead of the record set's session.
+    std::optional<Connection> planSession;
     // Where and by which columns the rows are written, as the plan and the writing session say,
     // decided at the first write of the result.
     std::shared_ptr<const WriteTarget> writeTarget;

@@ -264,16 +264,16 @@ std::optional<ColumnInfo> oneTable(const QList<ColumnInfo> &columns)
 }
 
 // MariaDB, asked in the record set's own session: whether the name stands there for a temporary
-// table, which the server's catalog does not list.
-bool ownTemporary(ProviderConnection &session, const ColumnInfo &place)
+// table, which the server's catalog does not list; nullopt elsewhere, or where it cannot be asked.
+std::optional<bool> ownTemporary(ProviderConnection &session, const ColumnInfo &place)
 {
     if (session.identity().database != DatabaseKind::MariaDB)
-        return false;
+        return std::nullopt;
     try {
         return mariadbTemporary(session, writtenName(session, place.baseCatalogName) + QLatin1Char('.')
                                              + writtenName(session, place.baseTableName));
     } catch (const ComError &) {
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -318,7 +318,8 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     }
 
     std::optional<TableFacts> facts;
-    if (own && ownTemporary(asking.provider(), *place)) {
+    const std::optional<bool> temporary = own ? ownTemporary(asking.provider(), *place) : std::nullopt;
+    if (temporary.value_or(false)) {
         // Its writing session alone knows it: its key and engine are asked there with the write.
         facts = TableFacts{};
         facts->visible = true;
@@ -338,6 +339,7 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     plan.rowsWritable = true;
     plan.place = *place;
     plan.identity = facts->identity;
+    plan.ownTemporary = temporary;
     if (!own)
         // Questions about the result's keys (a field's key attribute) are answered from the plan,
         // not in the record set's session.
@@ -431,6 +433,28 @@ QString describedRefusal(const RecordsetData &d)
     if (d.lockType == adLockReadOnly || !place)
         return notUpdatable;
     return d.connection.isOpen() ? unplacedReason(d.connection.provider(), *place) : QString();
+}
+
+void decideWritePlanAsRead(RecordsetData &d)
+{
+    const bool own = !d.planSession;
+    Connection asking = own ? d.connection : *d.planSession;
+    ResultWritePlan plan;
+    try {
+        plan = decide(d, asking, own);
+    } catch (const ComError &error) {
+        plan = ResultWritePlan{};
+        plan.writable.assign(size_t(d.columnCount()), false);
+        plan.reason = QStringLiteral("Read-only: what the rows allow could not be asked when they were read (%1).")
+                          .arg(error.description());
+    }
+    if (!plan.settled) {
+        // Asked again at the write, the table of the name could be another than the one read.
+        plan.rowsWritable = false;
+        plan.reason += QStringLiteral(" Open the rows again to change them.");
+        plan.settled = true;
+    }
+    d.writePlan = std::make_shared<const ResultWritePlan>(std::move(plan));
 }
 
 const ResultWritePlan &writePlanOf(RecordsetData &d)

@@ -3,13 +3,16 @@
 // as its session reads it, and the database's own plan of it), the table, its key and identity,
 // and per column whether a typed value is written back or why not.
 //
-// A host that shows the rows for editing (the query window's grid) has the plan decided as the
-// rows are read, asking in a session of its own, never in the record set's session: a question
-// there would change what that session then says of its last statement, and inside its
+// A record set opened with a lock that lets it write has the plan decided as its rows are read, so
+// the table's identity is the one it had then: a table renamed away and a namesake put in its
+// place before the write receives nothing. A host that shows the rows for editing (the query
+// window's grid) has it asked in a session of its own, never in the record set's session: a
+// question there would change what that session then says of its last statement, and inside its
 // transaction a question that fails could end it. A table that session cannot see (a temporary
 // table of the record set's session, one made in its open transaction) is then shown read-only.
-// A record set no host decided for (a generated page's) has it decided at its first need (a write,
-// or a question whether it can write), in its own session, which sees the tables it writes.
+// A record set no host named a session for (a generated page's) asks in its own session, which
+// sees the tables it writes. Rows a provider hands over (fromSource) have it decided at the first
+// need (a write, or a question whether they can be written).
 #pragma once
 
 #include "platform/ado/ColumnInfo.h"
@@ -50,9 +53,13 @@ struct ResultWritePlan
     // does not, as the result's description marks them); empty where it has none. On MariaDB the
     // writing session's own table of the name decides.
     QStringList tableKey;
-    // The asking session answered every question the plan needed; a plan decided in the record
-    // set's own session that it could not answer (a failed transaction) is decided again at the
-    // next need.
+    // MariaDB, where the plan was asked in the record set's own session: whether the table's name
+    // stood there for a temporary table of that session (which hides a permanent one of its name
+    // in that session alone) when the plan was decided; unset where it was not asked there.
+    std::optional<bool> ownTemporary;
+    // The asking session answered every question the plan needed; a plan decided at a first need
+    // in the record set's own session that it could not answer (a failed transaction) is decided
+    // again at the next need. One decided as the rows were read is never decided again.
     bool settled = true;
 };
 
@@ -60,8 +67,13 @@ struct ResultWritePlan
 // later write of records follows it. Decided once: a plan records already holds is returned.
 ResultWritePlan decideResultWritePlan(Recordset &records, Connection &aside);
 
-// The plan of d's rows, decided in d's own session at the first call where no host decided it.
+// The plan of d's rows, decided in d's own session at the first call where none was decided yet.
 const ResultWritePlan &writePlanOf(RecordsetData &d);
+
+// Decides the plan of d's rows as they are read (d.planSession, where set, is asked instead of d's
+// own session). A plan that cannot be asked refuses every write in words and is never decided
+// again later, when the table of the name may be another one.
+void decideWritePlanAsRead(RecordsetData &d);
 
 // Why d's rows are read-only by what the result's description alone says, asking nothing: a
 // read-only lock, columns of no table or of several, a table whose database or schema the database

@@ -561,6 +561,10 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
             refuseWrite(QStringLiteral("The change is not written: %1 is a view, and whether the tables beneath it "
                                        "could undo a change that reached more than one row is not known.")
                        .arg(target.shown));
+        if (plan.ownTemporary && *plan.ownTemporary != table.temporary)
+            refuseWrite(QStringLiteral("The change is not written: %1 is another table now than the one the rows were "
+                                       "read from (a temporary table of its name %2).")
+                            .arg(target.shown, table.temporary ? QStringLiteral("hides it") : QStringLiteral("is gone")));
         target.temporary = table.temporary;
         target.askedAfterSessionRan = d.sessionRanSince;
         target.findBy = keyColumnsOf(d, table.key, Qt::CaseInsensitive);

@@ -136,6 +136,7 @@ void frmDemo::ExecuteQuery()
         ado::Recordset records;
         qint64 affected = -1;
         ado::Connection &session = userSession();
+        records.setPlanSession(programSession());
         auto open = [&] {
             records.open(text, session, ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdText,
                          ado::StatementsEnum::adStatementsOne, &affected);

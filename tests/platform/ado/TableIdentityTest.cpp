@@ -83,6 +83,7 @@ protected:
         Connection user;
         user.open(e.connection);
         Recordset rs;
+        rs.setPlanSession(other);
         rs.open(QStringLiteral("SELECT id, v FROM %1t").arg(e.prefix), user, adOpenKeyset, adLockOptimistic);
         decideResultWritePlan(rs, other);
         run(other, e, c.between);

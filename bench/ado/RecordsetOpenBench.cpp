@@ -1,0 +1,178 @@
+// What opening a record set costs as the generated pages open one, on each engine that is set:
+// SQLite (its own provider and its ODBC driver, always), PostgreSQL (KAVO_PG_ODBC) and MariaDB
+// (KAVO_MY_ODBC), as scripts/test-servers.sh sets them. Three ways: a list page's read-only
+// record set; the edit page's updatable one, opened and closed; and the edit page's whole save
+// (open, one changed field, Update). Reports the time per way and, on the servers, the statements
+// the server received for it: PostgreSQL's counted in its log (KAVO_PG_LOG), MariaDB's in its
+// Questions count. Built against another build's data layer library (LD_LIBRARY_PATH) it
+// measures that build.
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/SqliteConnection.h"
+
+#include <QFile>
+#include <QThread>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int rows = 50;
+const QString pgDatabase = QStringLiteral("kavo_bench_opens");
+
+enum class Way { ListReadOnly, OpenUpdatable, SaveOneRow };
+
+QString onDatabase(const QString &server, const QString &database)
+{
+    QStringList parts = server.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString &part : parts)
+        if (part.startsWith(QLatin1String("Database="), Qt::CaseInsensitive))
+            part = QStringLiteral("Database=") + database;
+    return parts.join(QLatin1Char(';')) + QLatin1Char(';');
+}
+
+int logged(const QString &log, qint64 from, qint64 to)
+{
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
+        return -1;
+    int statements = 0;
+    while (!file.atEnd() && file.pos() < to) {
+        const QByteArray line = file.readLine();
+        if (line.contains("LOG:  statement: ") || line.contains("LOG:  execute "))
+            ++statements;
+    }
+    return statements;
+}
+
+// Opens (and for a save, writes) one row after another of a table of `rows` rows the way given;
+// count, where set, is a running count of the server's statements, own what asking it adds.
+void openRows(benchmark::State &state, const QString &connection, const std::function<qint64()> &count, qint64 own)
+{
+    const auto way = Way(state.range(0));
+    ado::Connection page;
+    page.open(connection);
+    page.execute(QStringLiteral("DROP TABLE IF EXISTS pages"));
+    page.execute(QStringLiteral("CREATE TABLE pages (id INT PRIMARY KEY, name VARCHAR(40), qty INT)"));
+    QStringList values;
+    for (int i = 1; i <= rows; ++i)
+        values << QStringLiteral("(%1, 'item %1', 0)").arg(i);
+    page.execute(QStringLiteral("INSERT INTO pages VALUES ") + values.join(QLatin1Char(',')));
+    qint64 opens = 0, sent = 0, counted = 0;
+    for (auto _ : state) {
+        for (int id = 1; id <= rows; ++id) {
+            qint64 before = 0;
+            const bool counting = count && id <= 3;
+            if (counting) {
+                state.PauseTiming();
+                before = count();
+                state.ResumeTiming();
+            }
+            ado::Recordset rs;
+            rs.open(QStringLiteral("SELECT * FROM pages WHERE id = %1").arg(id), page, ado::adOpenStatic,
+                    way == Way::ListReadOnly ? ado::adLockReadOnly : ado::adLockPessimistic);
+            if (way == Way::SaveOneRow) {
+                rs.setField(QStringLiteral("qty"), Variant(opens));
+                rs.update();
+            }
+            rs.close();
+            if (counting) {
+                state.PauseTiming();
+                sent += count() - before - own;
+                ++counted;
+                state.ResumeTiming();
+            }
+            ++opens;
+        }
+    }
+    static const char *const names[] = {"list page, read-only", "edit page, opened", "edit page, one save"};
+    state.SetLabel(names[int(way)]);
+    state.counters["per_open_us"] = benchmark::Counter(double(opens), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (count && counted > 0)
+        state.counters["statements"] = double(sent) / double(counted);
+}
+
+void BM_OpenSqlite(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("opens.db"));
+    ado::createSqliteDatabase(file);
+    openRows(state, QStringLiteral("Provider=SQLite;Data Source=") + file, {}, 0);
+}
+
+void BM_OpenSqliteOdbc(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("opens.db"));
+    ado::createSqliteDatabase(file);
+    openRows(state, QStringLiteral("Driver={SQLite3};Database=") + file + QLatin1Char(';'), {}, 0);
+}
+
+void BM_OpenPostgres(benchmark::State &state)
+{
+    const QString server = qEnvironmentVariable("KAVO_PG_ODBC");
+    if (server.isEmpty()) {
+        state.SetLabel("no server: KAVO_PG_ODBC is not set");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    const QString log = qEnvironmentVariable("KAVO_PG_LOG");
+    ado::Connection admin;
+    admin.open(server);
+    ado::Recordset found;
+    found.open(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '") + pgDatabase + QLatin1Char('\''), admin);
+    if (found.eof())
+        admin.execute(QStringLiteral("CREATE DATABASE ") + pgDatabase);
+    admin.execute(QStringLiteral("ALTER DATABASE ") + pgDatabase
+                  + (log.isEmpty() ? QStringLiteral(" RESET log_statement") : QStringLiteral(" SET log_statement = 'all'")));
+    std::function<qint64()> count;
+    if (!log.isEmpty()) {
+        auto start = std::make_shared<qint64>(QFile(log).size());
+        count = [log, start] {
+            QThread::msleep(20); // the server writes its log line after answering
+            return qint64(logged(log, *start, QFile(log).size()));
+        };
+    }
+    openRows(state, onDatabase(server, pgDatabase), count, 0);
+    admin.execute(QStringLiteral("ALTER DATABASE ") + pgDatabase + QStringLiteral(" RESET log_statement"));
+}
+
+void BM_OpenMariadb(benchmark::State &state)
+{
+    const QString server = qEnvironmentVariable("KAVO_MY_ODBC");
+    if (server.isEmpty()) {
+        state.SetLabel("no server: KAVO_MY_ODBC is not set");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    auto admin = std::make_shared<ado::Connection>();
+    admin->open(server);
+    const auto questions = [admin] {
+        ado::Recordset rs;
+        rs.open(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Questions'"), *admin);
+        return rs.field(1).toLongLong();
+    };
+    const qint64 a = questions();
+    const qint64 own = questions() - a; // one question adds itself
+    openRows(state, server, questions, own);
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenSqlite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenSqliteOdbc)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenPostgres)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenMariadb)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

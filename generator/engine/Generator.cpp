@@ -308,6 +308,9 @@ void Generator::buildProjectDocument()
     // after a completed or cancelled build; a failed build leaves nothing.
     RepositoryTransaction defaults(gInternalConnectionString);
     GenerateGlobalXMLFile();
+    // The document is complete: its last part is kept compressed like the rest while the files
+    // are written.
+    m_projectDocument.squeeze();
     defaults.commit();
 }
 

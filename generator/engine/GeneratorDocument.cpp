@@ -414,8 +414,6 @@ const xml::Document &Generator::parsedProjectDocument()
         m_parsedDocument = xml::Document();
         if (m_documentParse) {
             m_parsedDocument = m_documentParse->finish([this] { return m_projectDocument.text(); });
-            // The parse has recorded every object's element.
-            m_recordedTables.squeeze();
         } else {
             m_documentFiltered = false;
             m_parsedDocument = fullProjectDocument();

@@ -142,7 +142,10 @@ void XSLProcess::prepareStylesheet(const QString &templateText)
     text = ConvertToCrLf(text);
     m_xslTemplate = m_compiler.CreateXSLTemplate(text);
     m_stylesheet.reset();
-    if (!m_stylesheetDocument.loadXml(m_compiler.stylesheet(LiteralStore::tempTagPrefix, m_placeholderSuffix))) {
+    const bool loaded = m_stylesheetDocument.loadXml(m_compiler.stylesheet(LiteralStore::tempTagPrefix, m_placeholderSuffix));
+    // The stylesheet's text is made from the body once; the run keeps its compiled form.
+    m_compiler.releaseBody();
+    if (!loaded) {
         const xml::ParseError &error = m_stylesheetDocument.parseError();
         throw ComError(error.errorCode, errorSource, error.reason);
     }

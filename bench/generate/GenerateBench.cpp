@@ -12,8 +12,9 @@
 // show files per second, CPU milliseconds per table (the run's threads together), the peak
 // memory of the process (the largest so far: run one size per process to read a size's own peak,
 // e.g. --benchmark_filter=BM_GenerateAspSite/2000/) and the most the run's temporary files took
-// in the temporary folder at once (sampled). KAVO_BENCH_FOLDER, where set, holds the repository
-// and the output instead of the temporary folder, so that the temporary folder can be made small.
+// in the temporary folder at once (sampled from a process of its own). KAVO_BENCH_FOLDER, where
+// set, holds the repository and the output instead of the temporary folder, so that the
+// temporary folder can be made small.
 #include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/RepositorySchema.h"
 #include "generator/core/RepositorySession.h"
@@ -31,13 +32,19 @@
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <thread>
 
 namespace {
 
@@ -133,8 +140,40 @@ double peakMemoryMB()
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-// Samples the room the process's temporary files take in the temporary folder (those without a
-// name there: the run names none) and keeps the most.
+// The switch that makes the program the sampler below rather than the benchmark.
+constexpr char kSamplerSwitch[] = "--sample-temporary-files-of";
+
+// The sampler's own loop: every 50 ms it adds up the room the files of process `pid` without a
+// name (the run names none) take on the file system `device`, until its standard input ends;
+// then it writes the most it saw, in bytes, to its standard output.
+int sampleTemporaryFiles(const char *pid, const char *device)
+{
+    const QByteArray fds = QByteArray("/proc/") + pid + "/fd";
+    const auto folderDevice = dev_t(std::strtoull(device, nullptr, 10));
+    qint64 peak = 0;
+    for (;;) {
+        qint64 bytes = 0;
+        if (DIR *dir = ::opendir(fds.constData())) {
+            while (const dirent *entry = ::readdir(dir)) {
+                struct stat file {};
+                if (::fstatat(::dirfd(dir), entry->d_name, &file, 0) == 0 && S_ISREG(file.st_mode)
+                    && file.st_dev == folderDevice && file.st_nlink == 0)
+                    bytes += qint64(file.st_blocks) * 512;
+            }
+            ::closedir(dir);
+        }
+        peak = std::max(peak, bytes);
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&input, 1, 50) != 0)
+            break;
+    }
+    std::printf("%lld\n", static_cast<long long>(peak));
+    return 0;
+}
+
+// Samples the room the process's temporary files take in the temporary folder and keeps the
+// most. The sampling runs in a process of its own (this program, started with kSamplerSwitch),
+// so that it adds no thread, stack or memory to the run whose peak memory is measured.
 class TemporaryFolderPeak
 {
 public:
@@ -143,42 +182,66 @@ public:
         struct stat folder {};
         if (::stat(QFile::encodeName(QDir::tempPath()).constData(), &folder) != 0)
             return;
-        m_sampler = std::thread([this, device = folder.st_dev] {
-            while (!m_stop) {
-                qint64 bytes = 0;
-                if (DIR *fds = ::opendir("/proc/self/fd")) {
-                    while (const dirent *entry = ::readdir(fds)) {
-                        struct stat file {};
-                        if (::fstatat(::dirfd(fds), entry->d_name, &file, 0) == 0 && S_ISREG(file.st_mode)
-                            && file.st_dev == device && file.st_nlink == 0)
-                            bytes += qint64(file.st_blocks) * 512;
-                    }
-                    ::closedir(fds);
-                }
-                m_peak = std::max<qint64>(m_peak, bytes);
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        });
+        int toSampler[2];
+        int fromSampler[2];
+        if (::pipe2(toSampler, O_CLOEXEC) != 0)
+            return;
+        if (::pipe2(fromSampler, O_CLOEXEC) != 0) {
+            ::close(toSampler[0]);
+            ::close(toSampler[1]);
+            return;
+        }
+        const QByteArray pid = QByteArray::number(qint64(::getpid()));
+        const QByteArray device = QByteArray::number(quint64(folder.st_dev));
+        char program[] = "bench_generate";
+        char *const argv[] = {program, const_cast<char *>(kSamplerSwitch), const_cast<char *>(pid.constData()),
+                              const_cast<char *>(device.constData()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toSampler[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, fromSampler[1], STDOUT_FILENO);
+        if (posix_spawn(&m_sampler, "/proc/self/exe", &actions, nullptr, argv, environ) == 0) {
+            m_toSampler = toSampler[1];
+            m_fromSampler = fromSampler[0];
+        } else {
+            m_sampler = 0;
+            ::close(toSampler[1]);
+            ::close(fromSampler[0]);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(toSampler[0]);
+        ::close(fromSampler[1]);
     }
-    ~TemporaryFolderPeak() { stop(); }
+    ~TemporaryFolderPeak() { stopAndTakeMB(); }
     TemporaryFolderPeak(const TemporaryFolderPeak &) = delete;
     TemporaryFolderPeak &operator=(const TemporaryFolderPeak &) = delete;
     double stopAndTakeMB()
     {
-        stop();
-        return double(m_peak) / 1e6;
+        if (m_sampler <= 0)
+            return m_peakMB;
+        // The sampler stops when its input ends, and answers.
+        ::close(m_toSampler);
+        QByteArray answer;
+        char buffer[64];
+        for (ssize_t read; (read = ::read(m_fromSampler, buffer, sizeof buffer)) != 0;) {
+            if (read > 0)
+                answer.append(buffer, read);
+            else if (errno != EINTR)
+                break;
+        }
+        ::close(m_fromSampler);
+        while (::waitpid(m_sampler, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        m_sampler = 0;
+        m_peakMB = answer.trimmed().toDouble() / 1e6;
+        return m_peakMB;
     }
 
 private:
-    void stop()
-    {
-        m_stop = true;
-        if (m_sampler.joinable())
-            m_sampler.join();
-    }
-    std::atomic<bool> m_stop = false;
-    std::atomic<qint64> m_peak = 0;
-    std::thread m_sampler;
+    pid_t m_sampler = 0;
+    int m_toSampler = -1;
+    int m_fromSampler = -1;
+    double m_peakMB = 0;
 };
 
 void generateSite(benchmark::State &state, const QString &templatePrefix)
@@ -231,6 +294,8 @@ BENCHMARK(BM_GenerateCSharpSite)->Arg(50)->Arg(100)->Arg(200)->Arg(2000)->Arg(50
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], kSamplerSwitch) == 0)
+        return sampleTemporaryFiles(argv[2], argv[3]);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

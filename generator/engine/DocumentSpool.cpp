@@ -6,12 +6,17 @@
 #include <lz4.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace {
 // Blocks stay below the size from which the allocator maps and unmaps each buffer anew.
 static_assert(DocumentSpool::blockSize < 128 * 1024);
 // The most a block takes compressed.
 constexpr int kPackedRoom = LZ4_COMPRESSBOUND(int(DocumentSpool::blockSize));
+// Room on the stack for a compressed block: a text's block takes about a tenth of its length.
+// One that takes more is compressed again into room of its own.
+constexpr int kPackedOnStack = 16 * 1024;
 } // namespace
 
 DocumentSpool::DocumentSpool(QString what) : m_what(std::move(what)) {}
@@ -27,8 +32,7 @@ void DocumentSpool::readBackFailed(const QString &problem) const
 
 qint64 DocumentSpool::memoryBytes() const
 {
-    qint64 bytes = m_open.capacity() + m_cached.capacity()
-                   + qint64(m_blocks.capacity() * sizeof(Block) + m_held.capacity() * sizeof(QByteArray));
+    qint64 bytes = m_open.capacity() + qint64(m_blocks.size() * sizeof(Block) + m_held.capacity() * sizeof(QByteArray));
     for (const QByteArray &held : m_held)
         bytes += held.capacity();
     return bytes;
@@ -39,27 +43,52 @@ void DocumentSpool::clear()
     m_file.close();
     m_fileFailed = false;
     m_fileSize = 0;
-    m_blocks.clear();
-    m_held.clear();
+    m_blocks = {};
+    m_held = {};
     m_open = QByteArray();
+    m_tail.reset();
     m_size = 0;
-    m_cachedIndex = -1;
-    m_cached = QByteArray();
 }
 
 void DocumentSpool::squeeze()
 {
-    m_open.squeeze();
-    m_blocks.shrink_to_fit();
+    if (!m_open.isEmpty())
+        m_tail = store(m_open.constData(), m_open.size());
+    m_open = QByteArray();
+    m_held.shrink_to_fit();
+}
+
+void DocumentSpool::reopenTail()
+{
+    if (!m_tail)
+        return;
+    const Block tail = *m_tail;
+    const qsizetype length = m_size - sealedSize();
+    QByteArray open;
+    open.reserve(blockSize);
+    open.resize(length);
+    unpack(tail, length, open.data());
+    // The tail was stored last: its room is the last of the file, or the last block held.
+    if (tail.held()) {
+        m_held.pop_back();
+    } else {
+        m_fileSize = tail.where();
+        m_file.resize(m_fileSize);
+    }
+    m_tail.reset();
+    m_open = std::move(open);
 }
 
 void DocumentSpool::append(const QByteArray &piece)
 {
+    if (piece.isEmpty())
+        return;
+    reopenTail();
     qsizetype from = 0;
     while (from < piece.size()) {
         // Whole blocks of the piece are compressed where they stand.
         if (m_open.isEmpty() && piece.size() - from >= blockSize) {
-            seal(piece.constData() + from);
+            m_blocks.push_back(store(piece.constData() + from, blockSize));
             from += blockSize;
             m_size += blockSize;
             continue;
@@ -72,74 +101,92 @@ void DocumentSpool::append(const QByteArray &piece)
         from += take;
         m_size += take;
         if (m_open.size() == blockSize) {
-            seal(m_open.constData());
+            m_blocks.push_back(store(m_open.constData(), blockSize));
             m_open.truncate(0);
         }
     }
 }
 
-void DocumentSpool::seal(const char *data)
+DocumentSpool::Block DocumentSpool::store(const char *data, qsizetype length)
 {
     // LZ4 at its fastest: the run compresses every byte of its document once, and a document's
     // text still takes about a tenth of its length compressed. The compressed block is made on
     // the stack, where only the pages it fills are touched, rather than in a buffer each text
     // keeps.
-    char packed[kPackedRoom];
-    const int length = LZ4_compress_default(data, packed, int(blockSize), int(kPackedRoom));
-    if (length <= 0)
+    char onStack[kPackedOnStack];
+    std::unique_ptr<char[]> room;
+    const char *packed = onStack;
+    int packedLength = LZ4_compress_default(data, onStack, int(length), kPackedOnStack);
+    if (packedLength <= 0) {
+        room = std::make_unique<char[]>(kPackedRoom);
+        packed = room.get();
+        packedLength = LZ4_compress_default(data, room.get(), int(length), kPackedRoom);
+    }
+    if (packedLength <= 0)
         throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
                        QStringLiteral("A block of %1 could not be compressed").arg(m_what));
-    Block block;
-    block.length = length;
     if (!m_file.isOpen() && !m_fileFailed)
         m_fileFailed = !m_file.open();
     // A write the folder has no room for leaves the block in memory; the blocks stored before
     // stay where they are, and so do the later ones (the folder may not take them either).
-    if (m_file.isOpen() && !m_fileFailed && m_file.writeAt(m_fileSize, packed, length)) {
-        block.at = m_fileSize;
-        m_fileSize += length;
-    } else {
-        m_fileFailed = true;
-        block.held = qint32(m_held.size());
-        m_held.emplace_back(packed, length);
+    if (m_file.isOpen() && !m_fileFailed && m_fileSize + packedLength < Block::kWhereLimit
+        && m_file.writeAt(m_fileSize, packed, packedLength)) {
+        const Block block(m_fileSize, packedLength, false);
+        m_fileSize += packedLength;
+        return block;
     }
-    m_blocks.push_back(block);
+    m_fileFailed = true;
+    m_held.emplace_back(packed, packedLength);
+    return Block(qint64(m_held.size() - 1), packedLength, true);
 }
 
-void DocumentSpool::unpack(const Block &block, char *to) const
+const char *DocumentSpool::packedBytes(const Block &block, QByteArray &read) const
+{
+    if (block.held())
+        return m_held[std::size_t(block.where())].constData();
+    read = QByteArray(block.length(), Qt::Uninitialized);
+    if (!m_file.readAt(block.where(), read.data(), block.length()))
+        readBackFailed(m_file.errorString());
+    return read.constData();
+}
+
+void DocumentSpool::unpack(const Block &block, qsizetype length, char *to) const
 {
     QByteArray read;
-    const char *packed;
-    if (block.held >= 0) {
-        packed = m_held[std::size_t(block.held)].constData();
-    } else {
-        read = QByteArray(block.length, Qt::Uninitialized);
-        if (!m_file.readAt(block.at, read.data(), block.length))
-            readBackFailed(m_file.errorString());
-        packed = read.constData();
-    }
     // A block changed from outside decompresses to another length or not at all, never past to.
-    if (LZ4_decompress_safe(packed, to, block.length, int(blockSize)) != int(blockSize))
+    if (LZ4_decompress_safe(packedBytes(block, read), to, block.length(), int(length)) != int(length))
         readBackFailed(QStringLiteral("a block of it does not read back whole"));
 }
 
-const QByteArray &DocumentSpool::cachedBlock(qsizetype index) const
+void DocumentSpool::unpackPart(const Block &block, qsizetype length, QByteArray &to, qsizetype within,
+                               qsizetype take) const
 {
-    if (index != m_cachedIndex) {
-        m_cachedIndex = -1;
-        if (m_cached.size() != blockSize)
-            m_cached = QByteArray(blockSize, Qt::Uninitialized);
-        unpack(m_blocks[std::size_t(index)], m_cached.data());
-        m_cachedIndex = index;
+    // Decompressed where it goes: what precedes the part in its block is written there first
+    // and then overwritten, so that no block is held beside the text it is read into.
+    const qsizetype end = to.size();
+    const qsizetype through = within + take;
+    to.resize(end + through);
+    if (through == length) {
+        unpack(block, length, to.data() + end);
+    } else {
+        QByteArray read;
+        if (LZ4_decompress_safe_partial(packedBytes(block, read), to.data() + end, block.length(), int(through),
+                                        int(through))
+            != int(through))
+            readBackFailed(QStringLiteral("a block of it does not read back whole"));
     }
-    return m_cached;
+    if (within > 0) {
+        std::memmove(to.data() + end, to.constData() + end + within, std::size_t(take));
+        to.truncate(end + take);
+    }
 }
 
 void DocumentSpool::truncate(qsizetype size)
 {
     if (size < 0 || size >= m_size)
         return;
-    const qsizetype sealed = qsizetype(m_blocks.size()) * blockSize;
+    reopenTail();
+    const qsizetype sealed = sealedSize();
     if (size >= sealed) {
         m_open.truncate(size - sealed);
         m_size = size;
@@ -148,37 +195,37 @@ void DocumentSpool::truncate(qsizetype size)
     // The block the new end falls in becomes the open one again.
     const auto index = std::size_t(size / blockSize);
     QByteArray open(blockSize, Qt::Uninitialized);
-    unpack(m_blocks[index], open.data());
+    unpack(m_blocks[index], blockSize, open.data());
     open.truncate(size - qsizetype(index) * blockSize);
     for (std::size_t i = index; i < m_blocks.size(); ++i) {
-        if (m_blocks[i].held >= 0) {
-            m_held.resize(std::size_t(m_blocks[i].held));
+        if (m_blocks[i].held()) {
+            m_held.resize(std::size_t(m_blocks[i].where()));
             break;
         }
     }
-    if (m_blocks[index].held < 0) {
-        m_fileSize = m_blocks[index].at;
+    if (!m_blocks[index].held()) {
+        m_fileSize = m_blocks[index].where();
         // Room the file no longer needs goes back to the folder; where it cannot, later
         // blocks are written over it all the same.
         m_file.resize(m_fileSize);
     }
-    m_blocks.resize(index);
+    m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(index), m_blocks.end());
     m_open = std::move(open);
     m_size = size;
-    m_cachedIndex = -1;
-    m_cached = QByteArray();
 }
 
 QByteArray DocumentSpool::text() const
 {
     QByteArray text(m_size, Qt::Uninitialized);
-    // Read without the cache of appendPart: this may run on another thread.
     char *to = text.data();
     for (const Block &block : m_blocks) {
-        unpack(block, to);
+        unpack(block, blockSize, to);
         to += blockSize;
     }
-    std::copy(m_open.cbegin(), m_open.cend(), to);
+    if (m_tail)
+        unpack(*m_tail, m_size - sealedSize(), to);
+    else
+        std::copy(m_open.cbegin(), m_open.cend(), to);
     return text;
 }
 
@@ -187,26 +234,21 @@ void DocumentSpool::appendPart(QByteArray &to, qsizetype offset, qsizetype lengt
     if (offset < 0 || length < 0 || offset + length > m_size)
         throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
                        QStringLiteral("A part of %1 was asked for beyond its end").arg(m_what));
-    const qsizetype sealed = qsizetype(m_blocks.size()) * blockSize;
+    const qsizetype sealed = sealedSize();
     to.reserve(to.size() + length);
     while (length > 0) {
         qsizetype take;
         if (offset >= sealed) {
             take = length;
-            to.append(m_open.constData() + (offset - sealed), take);
+            if (m_tail)
+                unpackPart(*m_tail, m_size - sealed, to, offset - sealed, take);
+            else
+                to.append(m_open.constData() + (offset - sealed), take);
         } else {
             const qsizetype index = offset / blockSize;
             const qsizetype within = offset - index * blockSize;
             take = std::min(length, blockSize - within);
-            if (take == blockSize) {
-                // A whole block is decompressed where it goes: no copy, and no cached block
-                // held for a reader that goes through the text block by block.
-                const qsizetype end = to.size();
-                to.resize(end + blockSize);
-                unpack(m_blocks[std::size_t(index)], to.data() + end);
-            } else {
-                to.append(cachedBlock(index).constData() + within, take);
-            }
+            unpackPart(m_blocks[std::size_t(index)], blockSize, to, within, take);
         }
         offset += take;
         length -= take;

@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <deque>
+#include <optional>
 #include <vector>
 
 class DocumentSpool
@@ -27,7 +29,8 @@ public:
     void append(const QByteArray &piece);
     qsizetype size() const { return m_size; }
     // The text is complete for a while (more may still be appended): the text after the last
-    // full block keeps no room beyond its length, and the list of blocks none beyond its count.
+    // full block is compressed and stored like a full block, so that no text is held as it is;
+    // appending more takes it back first.
     void squeeze();
     // Drops the text after the first `size` bytes.
     void truncate(qsizetype size);
@@ -45,28 +48,50 @@ public:
     qint64 memoryBytes() const;
 
 private:
-    // A full block, compressed: in the file at `at`, or in m_held at `held`.
-    struct Block
+    // A compressed block in 8 bytes: its compressed length, and where it is: at an offset of the
+    // file, or at an index of m_held. A text's list of blocks is most of what it holds in memory.
+    class Block
     {
-        qint64 at = 0;
-        qint32 length = 0;
-        qint32 held = -1;
+    public:
+        Block(qint64 where, int length, bool held)
+            : m_bits(quint64(where) << kWhereShift | quint64(length) << 1 | quint64(held))
+        {
+        }
+        qint64 where() const { return qint64(m_bits >> kWhereShift); }
+        int length() const { return int((m_bits >> 1) & kLengthMask); }
+        bool held() const { return m_bits & 1; }
+
+        static constexpr int kWhereShift = 18;
+        static constexpr quint64 kLengthMask = (quint64(1) << (kWhereShift - 1)) - 1;
+        static constexpr qint64 kWhereLimit = qint64(1) << (64 - kWhereShift);
+
+    private:
+        quint64 m_bits;
     };
-    // Compresses and stores the block of text at data (blockSize bytes).
-    void seal(const char *data);
-    // Decompresses the block into to (blockSize bytes).
-    void unpack(const Block &block, char *to) const;
-    const QByteArray &cachedBlock(qsizetype index) const;
+    // Compresses and stores length bytes at data (at most blockSize).
+    Block store(const char *data, qsizetype length);
+    // The block's compressed bytes: held in memory, or read from the file into read.
+    const char *packedBytes(const Block &block, QByteArray &read) const;
+    // Decompresses the block, of length bytes before compression, into to.
+    void unpack(const Block &block, qsizetype length, char *to) const;
+    // Appends take bytes from within of the block (of length bytes) to to, decompressing no
+    // further into the block than the part ends.
+    void unpackPart(const Block &block, qsizetype length, QByteArray &to, qsizetype within, qsizetype take) const;
+    // The compressed text after the last full block goes back to m_open.
+    void reopenTail();
+    // The text's bytes in full blocks.
+    qsizetype sealedSize() const { return qsizetype(m_blocks.size()) * blockSize; }
     [[noreturn]] void readBackFailed(const QString &problem) const;
 
     QString m_what;
     xml::UnnamedFile m_file;
     bool m_fileFailed = false;
     qint64 m_fileSize = 0;
-    std::vector<Block> m_blocks;
+    // In pieces rather than one array: the list grows without moving, or holding room for as
+    // many blocks again.
+    std::deque<Block> m_blocks;
     std::vector<QByteArray> m_held;
-    QByteArray m_open; // the text after the last full block
+    QByteArray m_open; // the text after the last full block, where it is not m_tail
+    std::optional<Block> m_tail; // the text after the last full block, compressed by squeeze()
     qsizetype m_size = 0;
-    mutable qsizetype m_cachedIndex = -1; // the block last read back in parts, as text
-    mutable QByteArray m_cached;
 };

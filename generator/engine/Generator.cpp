@@ -183,7 +183,10 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         // then drops the parse.
         std::optional<xml::ContentFilter> filter = globalDocumentFilter();
         m_documentFiltered = filter.has_value();
-        m_documentParse = std::make_unique<ProjectDocumentParse>(std::move(filter));
+        // The objects' records are complete when the parse is: their last part is stored on the
+        // worker, so that the room it took there goes back with the worker's.
+        m_documentParse = std::make_unique<ProjectDocumentParse>(std::move(filter), ProjectDocumentParse::DefaultAhead,
+                                                                 [this] { m_recordedTables.squeeze(); });
         struct ParseEnd
         {
             std::unique_ptr<ProjectDocumentParse> &parse;
@@ -308,6 +311,9 @@ void Generator::buildProjectDocument()
     // after a completed or cancelled build; a failed build leaves nothing.
     RepositoryTransaction defaults(gInternalConnectionString);
     GenerateGlobalXMLFile();
+    // The document is complete: its last part is kept compressed like the rest while the files
+    // are written.
+    m_projectDocument.squeeze();
     defaults.commit();
 }
 

@@ -5,8 +5,9 @@
 #include <malloc.h>
 #endif
 
-ProjectDocumentParse::ProjectDocumentParse(std::optional<xml::ContentFilter> filter, qsizetype ahead)
-    : m_ahead(ahead), m_filter(std::move(filter))
+ProjectDocumentParse::ProjectDocumentParse(std::optional<xml::ContentFilter> filter, qsizetype ahead,
+                                           std::function<void()> parsed)
+    : m_ahead(ahead), m_filter(std::move(filter)), m_parsed(std::move(parsed))
 {
     // The worker fills m_document only; the run reads it after joining.
     m_worker = std::thread([this] {
@@ -15,6 +16,8 @@ ProjectDocumentParse::ProjectDocumentParse(std::optional<xml::ContentFilter> fil
         try {
             m_document.loadCompactUtf8Pieces([this](QByteArray &piece) { return nextPiece(piece); },
                                              [this] { return wholeText(); }, m_filter ? &*m_filter : nullptr);
+            if (m_parsed)
+                m_parsed();
         } catch (...) {
             m_failure = std::current_exception();
         }

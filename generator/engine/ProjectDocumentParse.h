@@ -24,8 +24,10 @@ public:
 
     // filter: the part of the document the tree keeps; all of it when none. ahead: the bytes of
     // text handed over that may wait for the parse before append() waits for it in turn.
+    // parsed: called on the worker once the whole text is parsed, to let go of what the filter
+    // gathered there and no longer needs room for, before the worker's memory goes back.
     explicit ProjectDocumentParse(std::optional<xml::ContentFilter> filter = std::nullopt,
-                                  qsizetype ahead = DefaultAhead);
+                                  qsizetype ahead = DefaultAhead, std::function<void()> parsed = {});
     // Ends the text where it stands (the tree is then dropped) and waits for the worker.
     ~ProjectDocumentParse();
     ProjectDocumentParse(const ProjectDocumentParse &) = delete;
@@ -58,6 +60,7 @@ private:
     bool m_ended = false;
     std::function<QByteArray()> m_whole;
     std::optional<xml::ContentFilter> m_filter;
+    std::function<void()> m_parsed;
     xml::Document m_document;
     std::exception_ptr m_failure;
     std::thread m_worker;

@@ -25,6 +25,9 @@ public:
 
     // The last compiled stylesheet with its placeholders written as prefix, number and suffix.
     QString stylesheet(const QString &placeholderPrefix, const QString &placeholderSuffix) const;
+    // Lets go of the last compiled stylesheet's body once its text is taken (the literal store
+    // stays): stylesheet() holds no body until the next CreateXSLTemplate.
+    void releaseBody() { m_body = StylesheetBody(); }
 
     const LiteralStore &store() const { return m_store; }
     StackItems &stack() { return m_stack; }

@@ -142,17 +142,28 @@ void XSLProcess::prepareStylesheet(const QString &templateText)
     text = ConvertToCrLf(text);
     m_xslTemplate = m_compiler.CreateXSLTemplate(text);
     m_stylesheet.reset();
-    if (!m_stylesheetDocument.loadXml(m_compiler.stylesheet(LiteralStore::tempTagPrefix, m_placeholderSuffix))) {
+    const bool loaded = m_stylesheetDocument.loadXml(m_compiler.stylesheet(LiteralStore::tempTagPrefix, m_placeholderSuffix));
+    // The stylesheet's text is made from the body once; the run keeps its compiled form.
+    m_compiler.releaseBody();
+    if (!loaded) {
         const xml::ParseError &error = m_stylesheetDocument.parseError();
         throw ComError(error.errorCode, errorSource, error.reason);
     }
 }
 
+void XSLProcess::compileStylesheet()
+{
+    if (m_stylesheet)
+        return;
+    m_stylesheet.emplace(m_stylesheetDocument);
+    // The compiled stylesheet holds all it needs; the parsed one is not read again.
+    m_stylesheetDocument = xml::Document();
+}
+
 std::optional<xml::ElementNames> XSLProcess::namesRead()
 {
     try {
-        if (!m_stylesheet)
-            m_stylesheet.emplace(m_stylesheetDocument);
+        compileStylesheet();
     } catch (const std::exception &) {
         // Left for ApplyXSLStyleSheet, which reports it as the template's error.
         return std::nullopt;
@@ -175,8 +186,7 @@ void XSLProcess::ApplyXSLStyleSheet(TextSink &out)
     }
     OutsideErrorSink guarded(out);
     try {
-        if (!m_stylesheet)
-            m_stylesheet.emplace(m_stylesheetDocument);
+        compileStylesheet();
         // The passes in their order; last, the escaped markup characters and the grave accents
         // that values hold as "%60" (see doc::keptGraveAccents).
         OutputPasses::EscapeDecodeFilter decode(guarded);

@@ -76,6 +76,8 @@ public:
 private:
     void compile(const std::function<QString()> &readTemplate);
     void prepareStylesheet(const QString &templateText);
+    // Compiles the loaded stylesheet once, and lets its parsed document go.
+    void compileStylesheet();
     static QString readInclude(const QString &path);
     QString includePath(const QString &projectName, const QString &includeName) const;
     QString expandIncludes(const QString &text, QStringList &chain);

@@ -64,12 +64,19 @@ TEST(DocumentSpool, TheTextReadsBackWholeWhateverRoomTheTemporaryFolderHas)
         appendInPieces(spool, text);
         EXPECT_TRUE(entriesBesideFiller(folder).isEmpty()) << entriesBesideFiller(folder).join(' ').toStdString();
         expectReadsBack(spool, text);
+        // Its last part stored as well (the text complete for a while), it reads back the same.
+        spool.squeeze();
+        expectReadsBack(spool, text);
         // A cancelled part goes (back into a block already stored, and past it), the next text follows.
         spool.truncate(4 * DocumentSpool::blockSize + 77);
         appendInPieces(spool, tail);
         expectReadsBack(spool, text.first(4 * DocumentSpool::blockSize + 77) + tail);
+        spool.squeeze();
         spool.truncate(5);
         expectReadsBack(spool, text.first(5));
+        spool.squeeze();
+        spool.append("+");
+        expectReadsBack(spool, text.first(5) + "+");
         spool.clear();
         spool.append("after");
         expectReadsBack(spool, "after");
@@ -126,18 +133,28 @@ TEST(DocumentSpool, ADocumentsTextTakesAFractionOfItsLengthInTheTemporaryFolder)
     EXPECT_LT(spool.fileBytes(), text.size() / 5);
 }
 
-// A spool whose writing pauses (the run's plan, complete before the document is built) gives
-// back the room it kept for the rest of its open block, and reads and grows as before.
-TEST(DocumentSpool, ASqueezedSpoolKeepsNoRoomForTextNotYetWritten)
+// A spool whose writing pauses (the run's plan, complete before the document is built; the
+// document and the objects' records, complete before the files are written) stores the text
+// after its last full block like the rest: it holds none of its text in memory, and reads and
+// grows as before. Read a part at a time, it holds no block beside the parts either.
+TEST(DocumentSpool, ASqueezedSpoolHoldsNoneOfItsTextInMemory)
 {
+    QTemporaryDir dir;
+    const TemporaryFolderSwitch switched(dir.path());
     const qsizetype block = DocumentSpool::blockSize;
-    const QByteArray text = noise(3 * block + 100, 7);
+    const QByteArray element("<Table><TableName>Orders</TableName><Columns><Column>Id</Column></Columns></Table>\r\n");
+    const QByteArray text = element.repeated(int(3 * block / element.size()) + 40);
     DocumentSpool spool;
     appendInPieces(spool, text);
+    ASSERT_TRUE(spool.inFile());
+    ASSERT_GT(text.size() % block, 1000);
     const qint64 before = spool.memoryBytes();
     spool.squeeze();
-    EXPECT_LE(spool.memoryBytes(), before - block + 200);
+    // What stays is the list of the four blocks.
+    EXPECT_LT(spool.memoryBytes(), 200);
+    EXPECT_LT(spool.memoryBytes(), before - block / 4);
     expectReadsBack(spool, text);
+    EXPECT_LT(spool.memoryBytes(), 200);
     const QByteArray more = noise(block + 30, 8);
     appendInPieces(spool, more);
     expectReadsBack(spool, text + more);

@@ -300,10 +300,13 @@ TEST(XSLProcess, TransformFailuresAre124)
     prepare(process, {});
     process.setXMLSourceText(tableDocument);
     process.compileTemplateText(QStringLiteral("{$ColumnTag(\"Column[[\")}"));
-    const ComError e = errorOf([&] { process.ApplyXSLStyleSheet(); });
-    EXPECT_EQ(e.number(), 124);
-    EXPECT_EQ(e.source(), QStringLiteral("XSLParser"));
-    EXPECT_EQ(e.description(), templateNameLine + XSLProcess::SyntaxCheckerHint);
+    // Applied again (the next object's file), the template fails the same way.
+    for (int applied = 0; applied < 2; ++applied) {
+        const ComError e = errorOf([&] { process.ApplyXSLStyleSheet(); });
+        EXPECT_EQ(e.number(), 124);
+        EXPECT_EQ(e.source(), QStringLiteral("XSLParser"));
+        EXPECT_EQ(e.description(), templateNameLine + XSLProcess::SyntaxCheckerHint);
+    }
 }
 
 TEST(XSLProcess, UnknownIntermediateTagIsShownOnceThroughTheMessageSeamAndDropped)

@@ -77,6 +77,7 @@ ado::Recordset RepositorySession::open(const QString &connectionString, const QS
                                        ado::CursorTypeEnum cursorType, ado::LockTypeEnum lockType)
 {
     ado::Recordset records;
+    records.decidePlanAtFirstWrite();
     records.open(sql, connection(connectionString), cursorType, lockType, ado::adCmdUnspecified);
     return records;
 }

@@ -95,9 +95,10 @@ void Recordset::open(const QString &sourceText, const Connection &connection, Cu
     if (recordsAffected)
         *recordsAffected = affected;
     d->planSession = m_data->planSession;
+    d->planAtFirstWrite = m_data->planAtFirstWrite;
     // Rows that may be written have their plan decided now, while the table of their name is the
     // one they were read from; read-only rows ask nothing.
-    if (d->open && d->lockType != adLockReadOnly)
+    if (d->open && d->lockType != adLockReadOnly && !d->planAtFirstWrite)
         decideWritePlanAsRead(*d);
     m_data = d;
 }
@@ -105,6 +106,11 @@ void Recordset::open(const QString &sourceText, const Connection &connection, Cu
 void Recordset::setPlanSession(const Connection &aside)
 {
     m_data->planSession = aside;
+}
+
+void Recordset::decidePlanAtFirstWrite()
+{
+    m_data->planAtFirstWrite = true;
 }
 
 Recordset Recordset::fromSource(std::unique_ptr<RowSource> rows, const Connection &connection,

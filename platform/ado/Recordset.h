@@ -44,6 +44,10 @@ public:
     // statement (a question there would change what it says of its last statement, and inside
     // its transaction one that fails could end it).
     void setPlanSession(const Connection &aside);
+    // For the program's own store, before open: the rows' write plan is decided at their first
+    // write instead, as for rows a provider hands over. No other client renames or replaces its
+    // tables, and most of its reads are never written, so they ask nothing.
+    void decidePlanAtFirstWrite();
     void close();
     ObjectStateEnum state() const;
     bool isOpen() const { return state() == adStateOpen; }

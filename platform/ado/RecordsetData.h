@@ -72,6 +72,9 @@ struct RecordsetData
     std::shared_ptr<const ResultWritePlan> writePlan;
     // A host's session of its own where the plan is asked instead of the record set's session.
     std::optional<Connection> planSession;
+    // Set by decidePlanAtFirstWrite: the plan waits for the first need even where the lock lets
+    // the rows be written.
+    bool planAtFirstWrite = false;
     // Where and by which columns the rows are written, as the plan and the writing session say,
     // decided at the first write of the result.
     std::shared_ptr<const WriteTarget> writeTarget;

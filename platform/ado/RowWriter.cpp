@@ -655,10 +655,26 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
                                                : QStringLiteral("the row kept the values it had: ") + warnings);
         }
     }
+    // PostgreSQL returns the row as the UPDATE stored it, before the table's AFTER triggers ran;
+    // a table with triggers has the row read again once they have, by its key as written (a key a
+    // trigger changed keeps the row as returned).
+    if (returning && stored && !writePlanOf(m_data).othersMayChange.isEmpty() && keyAsWritten(row, *stored))
+        if (std::optional<std::vector<Variant>> after = readBack(row))
+            stored = std::move(after);
     if (guard)
         guard->keep();
     m_data.writeNote = warnings;
     return stored;
+}
+
+bool RowWriter::keyAsWritten(qint64 row, const std::vector<Variant> &stored) const
+{
+    for (int i : m_target.findBy) {
+        const Variant &written = m_data.changed[size_t(i)] ? m_data.edit[size_t(i)] : m_data.at(row, i);
+        if (size_t(i) >= stored.size() || !sameValue(written, stored[size_t(i)]))
+            return false;
+    }
+    return true;
 }
 
 } // namespace ado

@@ -92,6 +92,9 @@ private:
     // The row as stored now, found by its key (changed key values as written); nullopt without a
     // whole key or where it finds no row alone.
     std::optional<std::vector<Variant>> readBack(qint64 row);
+    // Whether the row as stored holds the key it was written with (changed key values as written,
+    // the others as read).
+    bool keyAsWritten(qint64 row, const std::vector<Variant> &stored) const;
     // For each changed column, the question whether the table holds the value written, as the
     // database compares them (byte for byte where the column's collation would not, a blank-padded
     // text by its type, a number as a number): appended to select, one 1-or-0 column each, with its

@@ -405,6 +405,10 @@ TEST_F(QueryEditedRow, TheGridShowsWhatTheDatabaseStored)
     const QString upperFunction =
         QStringLiteral("CREATE OR REPLACE FUNCTION t_up() RETURNS trigger AS $$ BEGIN NEW.v := upper(NEW.v); "
                        "RETURN NEW; END $$ LANGUAGE plpgsql");
+    // Changes the row again once the UPDATE has stored it, which the UPDATE's own answer does not show.
+    const QString afterFunction = QStringLiteral(
+        "CREATE OR REPLACE FUNCTION t_after() RETURNS trigger AS $$ BEGIN IF NEW.v <> upper(NEW.v) THEN UPDATE t SET v "
+        "= upper(NEW.v) WHERE id = NEW.id; END IF; RETURN NULL; END $$ LANGUAGE plpgsql");
     const QString ignoreFunction =
         QStringLiteral("CREATE OR REPLACE FUNCTION t_keep() RETURNS trigger AS $$ BEGIN RETURN NULL; END $$ "
                        "LANGUAGE plpgsql");
@@ -426,6 +430,10 @@ TEST_F(QueryEditedRow, TheGridShowsWhatTheDatabaseStored)
          {QStringLiteral("CREATE TRIGGER t_up BEFORE UPDATE ON t FOR EACH ROW SET NEW.v = UPPER(NEW.v)")}, {}, shownT,
          {}, {}, 0, 1, QStringLiteral("low"), Outcome::Noted, QStringLiteral("as \"LOW\""), {"1|LOW", "2|base2"},
          {"1|LOW", "2|base2"}, {}, {}},
+        {"a trigger that changes the value after the write", Postgres,
+         {afterFunction, QStringLiteral("CREATE TRIGGER t_after AFTER UPDATE ON t FOR EACH ROW EXECUTE FUNCTION t_after()")},
+         {}, shownT, {}, {}, 0, 1, QStringLiteral("low"), Outcome::Noted, QStringLiteral("as \"LOW\""),
+         {"1|LOW", "2|base2"}, {"1|LOW", "2|base2"}, {}, {}},
         {"a trigger that declines the change", AnySqlite,
          {QStringLiteral("CREATE TRIGGER t_keep BEFORE UPDATE ON t BEGIN SELECT RAISE(IGNORE); END")}, {}, shownT, {},
          {}, 0, 1, QStringLiteral("X"), Outcome::Refused, notStored, {}, {"1|base1", "2|base2"}, {}, {}},

@@ -10,8 +10,8 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SqliteConnection.h"
 
-#include <QFile>
-#include <QThread>
+#include "bench/ado/ServerStatementCount.h"
+
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -24,29 +24,6 @@ constexpr int rows = 50;
 const QString pgDatabase = QStringLiteral("kavo_bench_opens");
 
 enum class Way { ListReadOnly, OpenUpdatable, SaveOneRow };
-
-QString onDatabase(const QString &server, const QString &database)
-{
-    QStringList parts = server.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (QString &part : parts)
-        if (part.startsWith(QLatin1String("Database="), Qt::CaseInsensitive))
-            part = QStringLiteral("Database=") + database;
-    return parts.join(QLatin1Char(';')) + QLatin1Char(';');
-}
-
-int logged(const QString &log, qint64 from, qint64 to)
-{
-    QFile file(log);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
-        return -1;
-    int statements = 0;
-    while (!file.atEnd() && file.pos() < to) {
-        const QByteArray line = file.readLine();
-        if (line.contains("LOG:  statement: ") || line.contains("LOG:  execute "))
-            ++statements;
-    }
-    return statements;
-}
 
 // Opens (and for a save, writes) one row after another of a table of `rows` rows the way given;
 // count, where set, is a running count of the server's statements, own what asking it adds.
@@ -120,25 +97,9 @@ void BM_OpenPostgres(benchmark::State &state)
         }
         return;
     }
-    const QString log = qEnvironmentVariable("KAVO_PG_LOG");
-    ado::Connection admin;
-    admin.open(server);
-    ado::Recordset found;
-    found.open(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '") + pgDatabase + QLatin1Char('\''), admin);
-    if (found.eof())
-        admin.execute(QStringLiteral("CREATE DATABASE ") + pgDatabase);
-    admin.execute(QStringLiteral("ALTER DATABASE ") + pgDatabase
-                  + (log.isEmpty() ? QStringLiteral(" RESET log_statement") : QStringLiteral(" SET log_statement = 'all'")));
-    std::function<qint64()> count;
-    if (!log.isEmpty()) {
-        auto start = std::make_shared<qint64>(QFile(log).size());
-        count = [log, start] {
-            QThread::msleep(20); // the server writes its log line after answering
-            return qint64(logged(log, *start, QFile(log).size()));
-        };
-    }
-    openRows(state, onDatabase(server, pgDatabase), count, 0);
-    admin.execute(QStringLiteral("ALTER DATABASE ") + pgDatabase + QStringLiteral(" RESET log_statement"));
+    const benchservers::PostgresBenchDatabase database(server, pgDatabase);
+    const benchservers::StatementCount count = database.count();
+    openRows(state, database.connection(), count.now, count.own);
 }
 
 void BM_OpenMariadb(benchmark::State &state)
@@ -150,16 +111,8 @@ void BM_OpenMariadb(benchmark::State &state)
         }
         return;
     }
-    auto admin = std::make_shared<ado::Connection>();
-    admin->open(server);
-    const auto questions = [admin] {
-        ado::Recordset rs;
-        rs.open(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Questions'"), *admin);
-        return rs.field(1).toLongLong();
-    };
-    const qint64 a = questions();
-    const qint64 own = questions() - a; // one question adds itself
-    openRows(state, server, questions, own);
+    const benchservers::StatementCount count = benchservers::mariadbQuestions(server);
+    openRows(state, server, count.now, count.own);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
+#include "bench/ado/ServerStatementCount.h"
+
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -13,46 +15,6 @@
 namespace {
 
 const QString benchDatabase = QStringLiteral("kavo_bench_updates");
-
-// The server's connection string pointed at another database of the same server.
-QString onDatabase(const QString &server, const QString &database)
-{
-    QStringList parts = server.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (QString &part : parts)
-        if (part.startsWith(QLatin1String("Database="), Qt::CaseInsensitive))
-            part = QStringLiteral("Database=") + database;
-    return parts.join(QLatin1Char(';')) + QLatin1Char(';');
-}
-
-// Makes the benchmark's database once (kept between runs) and turns the logging of its statements
-// on or off.
-void prepareDatabase(const QString &server, bool logStatements)
-{
-    ado::Connection admin;
-    admin.open(server);
-    ado::Recordset found;
-    found.open(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '") + benchDatabase + QLatin1Char('\''),
-               admin);
-    if (found.eof())
-        admin.execute(QStringLiteral("CREATE DATABASE ") + benchDatabase);
-    admin.execute(QStringLiteral("ALTER DATABASE ") + benchDatabase
-                  + (logStatements ? QStringLiteral(" SET log_statement = 'all'") : QStringLiteral(" RESET log_statement")));
-}
-
-// The statements the server has logged since the log had `from` bytes.
-int loggedStatements(const QString &log, qint64 from)
-{
-    QFile file(log);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
-        return -1;
-    int statements = 0;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        if (line.contains("LOG:  statement: ") || line.contains("LOG:  execute "))
-            ++statements;
-    }
-    return statements;
-}
 
 void BM_UpdateByWholeKey(benchmark::State &state)
 {
@@ -63,11 +25,11 @@ void BM_UpdateByWholeKey(benchmark::State &state)
         }
         return;
     }
-    const QString log = qEnvironmentVariable("KAVO_PG_LOG");
+    const benchservers::PostgresBenchDatabase database(server, benchDatabase);
+    const QString &log = database.log();
     const int rows = int(state.range(0));
-    prepareDatabase(server, !log.isEmpty());
     ado::Connection cn;
-    cn.open(onDatabase(server, benchDatabase));
+    cn.open(database.connection());
     qint64 statements = 0, updates = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -89,11 +51,10 @@ void BM_UpdateByWholeKey(benchmark::State &state)
 
         state.PauseTiming();
         if (!log.isEmpty())
-            statements += loggedStatements(log, logStart);
+            statements += benchservers::loggedStatements(log, logStart);
         updates += rows;
         state.ResumeTiming();
     }
-    prepareDatabase(server, false);
     state.counters["per_update_us"] =
         benchmark::Counter(double(updates), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (!log.isEmpty())

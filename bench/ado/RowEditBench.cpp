@@ -13,8 +13,8 @@
 #include "platform/ado/SqliteConnection.h"
 #include "platform/ado/WriteTarget.h"
 
-#include <QFile>
-#include <QThread>
+#include "bench/ado/ServerStatementCount.h"
+
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -25,43 +25,6 @@ namespace {
 
 constexpr int rows = 200;
 const QString pgDatabase = QStringLiteral("kavo_bench_edits");
-
-QString onDatabase(const QString &server, const QString &database)
-{
-    QStringList parts = server.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (QString &part : parts)
-        if (part.startsWith(QLatin1String("Database="), Qt::CaseInsensitive))
-            part = QStringLiteral("Database=") + database;
-    return parts.join(QLatin1Char(';')) + QLatin1Char(';');
-}
-
-qint64 firstValue(ado::Connection &cn, const QString &sql, int column = 0)
-{
-    ado::Recordset rs;
-    rs.open(sql, cn);
-    return rs.eof() ? -1 : rs.field(column).toLongLong();
-}
-
-// Counts the statements a server received, from a session of its own; none where it cannot.
-struct StatementCount
-{
-    std::function<qint64()> now; // a running count
-    qint64 own = 0;              // what asking adds to it
-};
-
-int logged(const QString &log, qint64 from, qint64 to)
-{
-    QFile file(log);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
-        return -1;
-    int statements = 0;
-    while (!file.atEnd() && file.pos() < to) {
-        const QByteArray line = file.readLine();
-        if (line.contains("LOG:  statement: ") || line.contains("LOG:  execute "))
-            ++statements;
-    }
-    return statements;
-}
 
 void editRows(benchmark::State &state, const QString &connection, const std::function<qint64()> &count, qint64 own)
 {
@@ -139,24 +102,9 @@ void BM_EditPostgres(benchmark::State &state)
         }
         return;
     }
-    const QString log = qEnvironmentVariable("KAVO_PG_LOG");
-    ado::Connection admin;
-    admin.open(server);
-    if (firstValue(admin, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '") + pgDatabase + QLatin1Char('\'')) < 0)
-        admin.execute(QStringLiteral("CREATE DATABASE ") + pgDatabase);
-    admin.execute(QStringLiteral("ALTER DATABASE ") + pgDatabase
-                  + (log.isEmpty() ? QStringLiteral(" RESET log_statement") : QStringLiteral(" SET log_statement = 'all'")));
-    std::function<qint64()> count;
-    if (!log.isEmpty()) {
-        // The log is read up to where it ends now: the count is of the statements in it so far.
-        auto start = std::make_shared<qint64>(QFile(log).size());
-        count = [log, start] {
-            QThread::msleep(20); // the server writes its log line after answering
-            return qint64(logged(log, *start, QFile(log).size()));
-        };
-    }
-    editRows(state, onDatabase(server, pgDatabase), count, 0);
-    admin.execute(QStringLiteral("ALTER DATABASE ") + pgDatabase + QStringLiteral(" RESET log_statement"));
+    const benchservers::PostgresBenchDatabase database(server, pgDatabase);
+    const benchservers::StatementCount count = database.count();
+    editRows(state, database.connection(), count.now, count.own);
 }
 
 void BM_EditMariadb(benchmark::State &state)
@@ -168,16 +116,8 @@ void BM_EditMariadb(benchmark::State &state)
         }
         return;
     }
-    auto admin = std::make_shared<ado::Connection>();
-    admin->open(server);
-    const auto questions = [admin] {
-        ado::Recordset rs;
-        rs.open(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Questions'"), *admin);
-        return rs.field(1).toLongLong();
-    };
-    const qint64 a = questions();
-    const qint64 own = questions() - a; // one question adds itself
-    editRows(state, server, questions, own);
+    const benchservers::StatementCount count = benchservers::mariadbQuestions(server);
+    editRows(state, server, count.now, count.own);
 }
 
 } // namespace

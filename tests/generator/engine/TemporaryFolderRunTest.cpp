@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class QuietRunMonitor : public GenerationMonitor
@@ -85,6 +87,45 @@ protected:
         }
         return out;
     }
+    // Generates with ample room in the temporary folder, then with each of kFolderRooms, and
+    // expects every room to write exactly the same entries (as `generate` returns them) and to
+    // leave nothing in the temporary folder; false where no small file system could be mounted.
+    bool expectEveryRoomWritesAsAmple(int tables, const std::function<QMap<QString, QByteArray>()> &generate)
+    {
+        QMap<QString, QByteArray> ample;
+        {
+            QTemporaryDir folder;
+            const TemporaryFolderSwitch switched(folder.path());
+            ample = generate();
+            EXPECT_TRUE(entriesBesideFiller(folder.path()).isEmpty());
+        }
+        EXPECT_EQ(ample.size(), 4 * tables + 8);
+        if (ample.size() != 4 * tables + 8)
+            return true;
+        int mounted = 0;
+        for (const FolderRoom &room : kFolderRooms) {
+            SCOPED_TRACE(std::string(room.size) + (room.full ? " full" : ""));
+            QTemporaryDir folder;
+            const SmallFileSystem disk(folder.path(), room.size);
+            if (!disk.mounted())
+                continue;
+            ++mounted;
+            if (room.full)
+                disk.fill();
+            const TemporaryFolderSwitch switched(folder.path());
+            const QMap<QString, QByteArray> written = generate();
+            EXPECT_EQ(written.size(), ample.size());
+            int differing = 0;
+            for (auto it = ample.cbegin(); it != ample.cend(); ++it) {
+                if (written.value(it.key()) != it.value() && ++differing <= 5)
+                    ADD_FAILURE() << it.key().toStdString() << " is missing or differs";
+            }
+            EXPECT_EQ(differing, 0);
+            EXPECT_TRUE(entriesBesideFiller(folder.path()).isEmpty())
+                << entriesBesideFiller(folder.path()).join(QLatin1Char(' ')).toStdString();
+        }
+        return mounted > 0;
+    }
 };
 
 // The same at the size of a large project, where the temporary folder's room runs out part-way
@@ -102,33 +143,7 @@ TEST_F(TemporaryFolderRun, EveryFileIsWrittenAsWithAmpleRoomWhateverRoomTheTempo
     for (const int tables : {1, 40}) {
         SCOPED_TRACE(tables);
         useTables(tables);
-        QMap<QString, QByteArray> ample;
-        {
-            QTemporaryDir folder;
-            const TemporaryFolderSwitch switched(folder.path());
-            ample = generateAfresh();
-            EXPECT_TRUE(entriesBesideFiller(folder.path()).isEmpty());
-        }
-        ASSERT_EQ(ample.size(), 4 * tables + 8);
-        int mounted = 0;
-        for (const FolderRoom &room : kFolderRooms) {
-            SCOPED_TRACE(std::string(room.size) + (room.full ? " full" : ""));
-            QTemporaryDir folder;
-            const SmallFileSystem disk(folder.path(), room.size);
-            if (!disk.mounted())
-                continue;
-            ++mounted;
-            if (room.full)
-                disk.fill();
-            const TemporaryFolderSwitch switched(folder.path());
-            const QMap<QString, QByteArray> written = generateAfresh();
-            EXPECT_EQ(written.keys(), ample.keys());
-            for (auto it = ample.cbegin(); it != ample.cend(); ++it)
-                EXPECT_TRUE(written.value(it.key()) == it.value()) << it.key().toStdString();
-            EXPECT_TRUE(entriesBesideFiller(folder.path()).isEmpty())
-                << entriesBesideFiller(folder.path()).join(QLatin1Char(' ')).toStdString();
-        }
-        if (mounted == 0)
+        if (!expectEveryRoomWritesAsAmple(tables, [this] { return generateAfresh(); }))
             GTEST_SKIP() << "no small file system could be mounted here (that needs the right to mount)";
     }
 }
@@ -138,36 +153,6 @@ TEST_F(TemporaryFolderLargeRun, ThreeThousandTablesAreWrittenAsWithAmpleRoomWhat
     constexpr int tables = 3000;
     selectTemplates(aspGlobalTemplates + aspTableTemplates);
     useTables(tables);
-    QMap<QString, QByteArray> ample;
-    {
-        QTemporaryDir folder;
-        const TemporaryFolderSwitch switched(folder.path());
-        ample = generateAfreshHashed();
-        EXPECT_TRUE(entriesBesideFiller(folder.path()).isEmpty());
-    }
-    ASSERT_EQ(ample.size(), 4 * tables + 8);
-    int mounted = 0;
-    for (const FolderRoom &room : kFolderRooms) {
-        SCOPED_TRACE(std::string(room.size) + (room.full ? " full" : ""));
-        QTemporaryDir folder;
-        const SmallFileSystem disk(folder.path(), room.size);
-        if (!disk.mounted())
-            continue;
-        ++mounted;
-        if (room.full)
-            disk.fill();
-        const TemporaryFolderSwitch switched(folder.path());
-        const QMap<QString, QByteArray> written = generateAfreshHashed();
-        EXPECT_EQ(written.size(), ample.size());
-        int differing = 0;
-        for (auto it = ample.cbegin(); it != ample.cend(); ++it) {
-            if (written.value(it.key()) != it.value() && ++differing <= 5)
-                ADD_FAILURE() << it.key().toStdString() << " is missing or differs";
-        }
-        EXPECT_EQ(differing, 0);
-        EXPECT_TRUE(entriesBesideFiller(folder.path()).isEmpty())
-            << entriesBesideFiller(folder.path()).join(QLatin1Char(' ')).toStdString();
-    }
-    if (mounted == 0)
+    if (!expectEveryRoomWritesAsAmple(tables, [this] { return generateAfreshHashed(); }))
         GTEST_SKIP() << "no small file system could be mounted here (that needs the right to mount)";
 }

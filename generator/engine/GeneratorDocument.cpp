@@ -216,19 +216,19 @@ void Generator::appendObjectListXML(QByteArray &out, bool handOver)
             = TableLoader::readProject(m_projectName, anyConnection ? &allObjects : nullptr);
         for (size_t first = 0; first < objects.size(); first += batchSize) {
             const size_t end = std::min(objects.size(), first + batchSize);
-            QString rows;
+            // The rows' numbers are bound rather than written into the text: every full batch
+            // then runs the same statements, which the repository compiles once and keeps.
+            RepositoryStatement byRows{QStringLiteral(" FROM tblTable WHERE tblTable.rowid IN ("), {}};
             for (size_t i = first; i < end; ++i)
-                rows += (i == first ? QString() : QStringLiteral(",")) + QString::number(objects[i]);
-            const QString byRows = QStringLiteral(" FROM tblTable WHERE tblTable.rowid IN (") + rows + QStringLiteral(")");
-            const RepositoryStatement batch{
-                QStringLiteral("SELECT tblTable.[Connection] AS [Connection], tblTable.TableName AS TableName") + byRows,
-                {}};
+                byRows += (i == first ? QString() : QStringLiteral(",")) + boundValue(Variant(objects[i]));
+            byRows += QStringLiteral(")");
+            const RepositoryStatement batch
+                = QStringLiteral("SELECT tblTable.[Connection] AS [Connection], tblTable.TableName AS TableName") + byRows;
             // The batch's names as stored, null ones included.
             QHash<qint64, std::pair<Variant, Variant>> names;
             for (ado::Recordset rs = KavoGenGetRecordSet(
-                     {QStringLiteral("SELECT tblTable.rowid AS ObjectRow, tblTable.[Connection], tblTable.TableName")
-                          + byRows,
-                      {}});
+                     QStringLiteral("SELECT tblTable.rowid AS ObjectRow, tblTable.[Connection], tblTable.TableName")
+                     + byRows);
                  !rs.eof(); rs.moveNext())
                 names.insert(rs.field(QStringLiteral("ObjectRow")).toLongLong(),
                              {rs.field(QStringLiteral("Connection")), rs.field(QStringLiteral("TableName"))});

@@ -97,7 +97,7 @@ void DistinctObjectNames::add(const QString &storedName, QHash<QString, quint32>
         m_owners << owner;
     }
     const QString object = GetObjectName(storedName).toCaseFolded();
-    m_entries.push_back({quint32(m_names.size()), quint32(object.size()), *number});
+    m_entries.push_back({quint32(m_names.size()), quint32(object.size()), 0, *number});
     m_names += object;
 }
 

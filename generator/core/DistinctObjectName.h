@@ -39,9 +39,9 @@ private:
     struct Entry
     {
         quint32 start = 0;
-        quint32 length = 0;
+        quint32 length : 31 = 0;
+        quint32 spelled : 1 = 0; // named after its spelled name; beside the length, it costs no room
         quint32 owner = 0;
-        bool spelled = false; // named after its spelled name
     };
     const Entry *find(const QString &foldedName) const;
     static constexpr quint32 kSeveral = 0xFFFFFFFFu;

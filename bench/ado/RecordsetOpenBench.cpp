@@ -8,11 +8,8 @@
 // measures that build.
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
-#include "platform/ado/SqliteConnection.h"
 
 #include "bench/ado/ServerStatementCount.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -72,55 +69,17 @@ void openRows(benchmark::State &state, const QString &connection, const std::fun
         state.counters["statements"] = double(sent) / double(counted);
 }
 
-void BM_OpenSqlite(benchmark::State &state)
+void BM_Open(benchmark::State &state, benchservers::Engine engine)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("opens.db"));
-    ado::createSqliteDatabase(file);
-    openRows(state, QStringLiteral("Provider=SQLite;Data Source=") + file, {}, 0);
-}
-
-void BM_OpenSqliteOdbc(benchmark::State &state)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("opens.db"));
-    ado::createSqliteDatabase(file);
-    openRows(state, QStringLiteral("Driver={SQLite3};Database=") + file + QLatin1Char(';'), {}, 0);
-}
-
-void BM_OpenPostgres(benchmark::State &state)
-{
-    const QString server = qEnvironmentVariable("KAVO_PG_ODBC");
-    if (server.isEmpty()) {
-        state.SetLabel("no server: KAVO_PG_ODBC is not set");
-        for (auto _ : state) {
-        }
-        return;
-    }
-    const benchservers::PostgresBenchDatabase database(server, pgDatabase);
-    const benchservers::StatementCount count = database.count();
-    openRows(state, database.connection(), count.now, count.own);
-}
-
-void BM_OpenMariadb(benchmark::State &state)
-{
-    const QString server = qEnvironmentVariable("KAVO_MY_ODBC");
-    if (server.isEmpty()) {
-        state.SetLabel("no server: KAVO_MY_ODBC is not set");
-        for (auto _ : state) {
-        }
-        return;
-    }
-    const benchservers::StatementCount count = benchservers::mariadbQuestions(server);
-    openRows(state, server, count.now, count.own);
+    benchservers::onEngine(state, engine, pgDatabase, openRows);
 }
 
 } // namespace
 
-BENCHMARK(BM_OpenSqlite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenSqliteOdbc)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenPostgres)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenMariadb)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Open, Sqlite, benchservers::Engine::Sqlite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Open, SqliteOdbc, benchservers::Engine::SqliteOdbc)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Open, Postgres, benchservers::Engine::Postgres)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Open, Mariadb, benchservers::Engine::Mariadb)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -10,12 +10,9 @@
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/ResultWritePlan.h"
-#include "platform/ado/SqliteConnection.h"
 #include "platform/ado/WriteTarget.h"
 
 #include "bench/ado/ServerStatementCount.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -77,55 +74,17 @@ void editRows(benchmark::State &state, const QString &connection, const std::fun
     }
 }
 
-void BM_EditSqlite(benchmark::State &state)
+void BM_Edit(benchmark::State &state, benchservers::Engine engine)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("edits.db"));
-    ado::createSqliteDatabase(file);
-    editRows(state, QStringLiteral("Provider=SQLite;Data Source=") + file, {}, 0);
-}
-
-void BM_EditSqliteOdbc(benchmark::State &state)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("edits.db"));
-    ado::createSqliteDatabase(file);
-    editRows(state, QStringLiteral("Driver={SQLite3};Database=") + file + QLatin1Char(';'), {}, 0);
-}
-
-void BM_EditPostgres(benchmark::State &state)
-{
-    const QString server = qEnvironmentVariable("KAVO_PG_ODBC");
-    if (server.isEmpty()) {
-        state.SetLabel("no server: KAVO_PG_ODBC is not set");
-        for (auto _ : state) {
-        }
-        return;
-    }
-    const benchservers::PostgresBenchDatabase database(server, pgDatabase);
-    const benchservers::StatementCount count = database.count();
-    editRows(state, database.connection(), count.now, count.own);
-}
-
-void BM_EditMariadb(benchmark::State &state)
-{
-    const QString server = qEnvironmentVariable("KAVO_MY_ODBC");
-    if (server.isEmpty()) {
-        state.SetLabel("no server: KAVO_MY_ODBC is not set");
-        for (auto _ : state) {
-        }
-        return;
-    }
-    const benchservers::StatementCount count = benchservers::mariadbQuestions(server);
-    editRows(state, server, count.now, count.own);
+    benchservers::onEngine(state, engine, pgDatabase, editRows);
 }
 
 } // namespace
 
-BENCHMARK(BM_EditSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EditSqliteOdbc)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EditPostgres)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EditMariadb)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Edit, Sqlite, benchservers::Engine::Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Edit, SqliteOdbc, benchservers::Engine::SqliteOdbc)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Edit, Postgres, benchservers::Engine::Postgres)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Edit, Mariadb, benchservers::Engine::Mariadb)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

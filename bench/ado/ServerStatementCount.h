@@ -5,10 +5,14 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SqliteConnection.h"
 #include "platform/com/ComError.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <benchmark/benchmark.h>
 
 #include <functional>
 #include <limits>
@@ -115,6 +119,46 @@ inline StatementCount mariadbQuestions(const QString &server)
     const qint64 first = questions();
     const qint64 own = questions() - first; // one question counts itself
     return {questions, own};
+}
+
+// The engines a data-layer benchmark runs on: SQLite through its own provider and through its
+// ODBC driver (always, on a fresh file), PostgreSQL (KAVO_PG_ODBC, in the database pgDatabase) and
+// MariaDB (KAVO_MY_ODBC). A server that is not set is skipped in words.
+enum class Engine { Sqlite, SqliteOdbc, Postgres, Mariadb };
+
+// A benchmark's body on one engine's connection string, with the running count of the server's
+// statements (none on SQLite) and what asking it adds.
+using EngineBody = void (*)(benchmark::State &state, const QString &connection, const std::function<qint64()> &count,
+                            qint64 own);
+
+inline void onEngine(benchmark::State &state, Engine engine, const QString &pgDatabase, EngineBody body)
+{
+    if (engine == Engine::Sqlite || engine == Engine::SqliteOdbc) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("bench.db"));
+        ado::createSqliteDatabase(file);
+        body(state,
+             engine == Engine::Sqlite ? QStringLiteral("Provider=SQLite;Data Source=") + file
+                                      : QStringLiteral("Driver={SQLite3};Database=") + file + QLatin1Char(';'),
+             {}, 0);
+        return;
+    }
+    const char *const variable = engine == Engine::Postgres ? "KAVO_PG_ODBC" : "KAVO_MY_ODBC";
+    const QString server = qEnvironmentVariable(variable);
+    if (server.isEmpty()) {
+        state.SetLabel(std::string("no server: ") + variable + " is not set");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    if (engine == Engine::Postgres) {
+        const PostgresBenchDatabase database(server, pgDatabase);
+        const StatementCount count = database.count();
+        body(state, database.connection(), count.now, count.own);
+        return;
+    }
+    const StatementCount count = mariadbQuestions(server);
+    body(state, server, count.now, count.own);
 }
 
 } // namespace benchservers

@@ -2,6 +2,7 @@
 // GridPaneData, GridData and SQLData blocks of key=value lines, each line ending with CR LF.
 #include "delvane/model/dvDelvane.h"
 #include "platform/com/LineBreakEscape.h"
+#include "platform/forms/WholeFile.h"
 
 #include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/grid/dvGridPane.h"
@@ -10,7 +11,6 @@
 #include "delvane/model/QueryTextLines.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -197,13 +197,9 @@ bool dvDelvane::SaveQuery(QString &Filename, bool ReturnData)
     if (ReturnData) {
         Filename += w.text();
     } else {
-        // Written whole or not at all: a failed save never leaves half a query behind.
-        QSaveFile file(Filename);
-        if (!file.open(QIODevice::WriteOnly))
-            throw ComError(75, QStringLiteral("qfDelvane"), QStringLiteral("Path/File access error: ") + Filename);
-        file.write(w.text().toUtf8());
-        if (!file.commit())
-            throw ComError(75, QStringLiteral("qfDelvane"), QStringLiteral("Path/File access error: ") + Filename);
+        // Written whole or not at all: a failed save (a full disk among its causes) leaves the
+        // query saved before as it was and says why.
+        writeWholeFile(Filename, w.text().toUtf8(), QStringLiteral("qfDelvane"));
     }
     raiseInfo(InfoDone, Variant::null());
     return true;

@@ -2,6 +2,7 @@
 #include "generator/ui/query/SavedQueryFile.h"
 
 #include "platform/com/ComError.h"
+#include "platform/forms/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,9 +10,11 @@
 namespace {
 constexpr QFileDevice::Permissions savedQueryFileOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-[[noreturn]] void savedQueryFileAccessError(const QString &path)
+[[noreturn]] void savedQueryFileAccessError(const QString &path, const QString &reason)
 {
-    throw ComError(75, QStringLiteral("Kavogen"), QStringLiteral("Path/File access error: ") + path);
+    throw ComError(75, QStringLiteral("Kavogen"),
+                   QStringLiteral("The folder '") + QDir::toNativeSeparators(path)
+                       + QStringLiteral("' for the query's text could not be made: ") + reason);
 }
 } // namespace
 
@@ -20,7 +23,7 @@ SavedQueryFile::SavedQueryFile()
 {
     // QTemporaryDir makes the folder with the owner's rights alone.
     if (!m_folder.isValid())
-        savedQueryFileAccessError(QDir::tempPath());
+        savedQueryFileAccessError(QDir::tempPath(), m_folder.errorString());
     m_path = m_folder.filePath(FileName);
 }
 
@@ -32,12 +35,9 @@ SavedQueryFile::~SavedQueryFile()
 void SavedQueryFile::write(const QString &text) const
 {
     remove();
-    QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, savedQueryFileOwnerOnly))
-        savedQueryFileAccessError(m_path);
-    const QByteArray bytes = (text + QStringLiteral("\r\n")).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        savedQueryFileAccessError(m_path);
+    // Every byte checked: a full disk is told as such, never handed on as a shorter query.
+    writeWholeFile(m_path, (text + QStringLiteral("\r\n")).toUtf8(), QStringLiteral("Kavogen"),
+                   savedQueryFileOwnerOnly);
 }
 
 void SavedQueryFile::makePrivate() const

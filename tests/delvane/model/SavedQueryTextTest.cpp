@@ -1,5 +1,6 @@
 // The saved-query text: exact form on saving, the same model after loading, and load errors.
 #include "DelvaneTestSupport.h"
+#include "tests/support/FileSystemFaults.h"
 #include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/grid/qfGrid.h"
@@ -16,7 +17,9 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -389,6 +392,73 @@ TEST(SavedQueryText, EmptyDesignerAndFilesAndParametersOnly)
     EXPECT_EQ(other.Entities()->Count(), 0);
     EXPECT_EQ(sql, "SELECT Customers.Name\r\nFROM Customers");
     EXPECT_EQ(connection, "");
+}
+
+TEST(SavedQueryText, ASaveOnADiskWithoutRoomKeepsTheQuerySavedBeforeWholeAndSaysWhy)
+{
+    // A statement of 7,154 characters: its saved text needs more than one 4 KB page.
+    const QString longStatement = QStringLiteral("SELECT Customers.Name FROM Customers WHERE Customers.Name IN ('")
+                                  + QString(7154 - 65, QLatin1Char('x')) + QStringLiteral("')");
+    ASSERT_EQ(longStatement.size(), 7154);
+    struct Case
+    {
+        const char *size;
+        bool full;
+        bool savedBefore;
+    };
+    const Case cases[] = {{"4k", false, false}, {"4k", false, true},  {"8k", false, true},
+                          {"8k", false, false}, {"16k", false, true}, {"256k", true, true}};
+    const auto pages = [](qsizetype bytes) { return (bytes + 4095) / 4096; };
+    int mounted = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.size) + (c.full ? " full" : "") + (c.savedBefore ? " over a saved query" : ""));
+        QTemporaryDir dir;
+        const SmallFileSystem disk(dir.path(), c.size);
+        if (!disk.mounted())
+            continue;
+        ++mounted;
+        QString path = dir.filePath(QStringLiteral("Orders.dvq"));
+        dvDelvane d;
+        d.Sql()->setStatement(QStringLiteral("SELECT 1"));
+        QByteArray before;
+        if (c.savedBefore) {
+            ASSERT_TRUE(d.SaveQuery(path));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
+        }
+        if (c.full)
+            disk.fill();
+        d.Sql()->setStatement(longStatement);
+        // Whether the disk (4 KB pages) holds the new text beside the one saved before.
+        const bool room = !c.full
+                          && pages(saved(d).toUtf8().size()) + pages(before.size())
+                                 <= QByteArray(c.size).chopped(1).toInt() / 4;
+        const QString message = errorTextOf([&] { d.SaveQuery(path); });
+
+        // Either the new text whole or the old one whole with the disk's reason; read back by the
+        // designer as it stands in the file.
+        QFile f(path);
+        const QByteArray now = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        QString sql;
+        dvDelvane reader;
+        reader.setConnectOnLoad(false);
+        if (message.isEmpty()) {
+            EXPECT_EQ(QString::fromUtf8(now), saved(d));
+            ASSERT_TRUE(reader.LoadQuery(path, false, true, &sql));
+            EXPECT_EQ(sql, longStatement);
+        } else {
+            EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << message.toStdString();
+            EXPECT_EQ(now, before);
+            if (c.savedBefore) {
+                ASSERT_TRUE(reader.LoadQuery(path, false, true, &sql));
+                EXPECT_EQ(sql, QStringLiteral("SELECT 1"));
+            }
+        }
+        EXPECT_EQ(message.isEmpty(), room) << message.toStdString();
+    }
+    if (mounted == 0)
+        GTEST_SKIP() << "no small file system could be mounted here (that needs the right to mount)";
 }
 
 TEST(SavedQueryText, LineBreaksInValuesComeBackByteForByte)

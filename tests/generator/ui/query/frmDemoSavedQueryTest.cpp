@@ -15,6 +15,7 @@
 #include "tests/support/QueryWindowDesign.h"
 #include "tests/support/RawRows.h"
 #include "tests/support/TestSeams.h"
+#include "tests/generator/engine/TemporaryFolderSwitch.h"
 
 #include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/diagram/dvEntityList.h"
@@ -25,6 +26,10 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -525,4 +530,86 @@ TEST_F(SavedQueryFixture, ATypedLineCommentBeforeTheOrderKeepsTheListStatementWh
             listed << row.section(QLatin1Char('|'), 0, int(names.size()) - 1);
         EXPECT_EQ(listed, rows) << page.toStdString();
     }
+}
+
+TEST_F(SavedQueryFixture, ASaveOrOpenWithATemporaryFolderWithoutRoomKeepsTheStoredQueryAndSaysWhy)
+{
+    frmDemo *child = open();
+    ASSERT_NE(child, nullptr);
+    const QString shortStatement = QStringLiteral("SELECT Customers.CompanyName FROM Customers");
+    savedQuerySqlPane(child)->ParseSQLStatement(shortStatement);
+    ScriptedModal dialogs(typeNames({"Kept"}));
+    ASSERT_TRUE(child->ProcessSave()) << messages.lastPrompt().toStdString();
+    const QString repository = dir.filePath(QStringLiteral("KavoTool.dat"));
+    // Read by the database's own client, as the repository holds it.
+    const auto storedText = [&] {
+        return rawSqliteRows(repository, QStringLiteral("SELECT QueryText FROM tblTable WHERE TableName = 'Kept'"));
+    };
+    const QStringList before = storedText();
+    ASSERT_EQ(before.size(), 1);
+
+    // A statement of 7,154 characters: its saved text needs more than 4 KB.
+    const QString prefix = QStringLiteral("SELECT Customers.CompanyName FROM Customers WHERE Customers.CompanyName <> '");
+    const QString longStatement = prefix + QString(7154 - prefix.size() - 1, QLatin1Char('x')) + QLatin1Char('\'');
+    ASSERT_EQ(longStatement.size(), 7154);
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    struct Case
+    {
+        const char *size;
+        bool full;
+    };
+    int mounted = 0;
+    for (const Case &c : {Case{"4k", false}, Case{"8k", false}, Case{"256k", true}}) {
+        SCOPED_TRACE(std::string(c.size) + (c.full ? " full" : ""));
+        QTemporaryDir folder;
+        const SmallFileSystem disk(folder.path(), c.size);
+        if (!disk.mounted())
+            continue;
+        ++mounted;
+        if (c.full)
+            disk.fill();
+        messages.clear();
+        {
+            const TemporaryFolderSwitch switched(folder.path());
+            savedQuerySqlPane(child)->ParseSQLStatement(longStatement);
+            child->toolButton("save")->trigger();
+        }
+        const QStringList after = storedText();
+        ASSERT_EQ(after.size(), 1);
+        if (messages.messages().isEmpty()) {
+            // The new text whole.
+            const QString stored = SavedQueryStatement(after.first());
+            EXPECT_EQ(stored, savedQuerySqlPane(child)->SQLStatement());
+            EXPECT_TRUE(stored.contains(QString(7154 - prefix.size() - 1, QLatin1Char('x'))));
+        } else {
+            // The old text whole, and the disk's own words.
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(messages.messages().last().style & vb::Critical, vb::Critical);
+            EXPECT_TRUE(messages.lastPrompt().contains(noSpace)) << messages.lastPrompt().toStdString();
+            EXPECT_TRUE(child->changed());
+        }
+        if (std::string(c.size) == "4k" || c.full) {
+            EXPECT_FALSE(messages.messages().isEmpty()) << "the text cannot fit in the temporary folder";
+        }
+
+        // Opening the stored query there: the designer is never handed a shorter text.
+        if (c.full) {
+            messages.clear();
+            const TemporaryFolderSwitch switched(folder.path());
+            frmDemo probe(frame.get());
+            probe.ConnectionName = "Sample";
+            probe.LoadQuery(QStringLiteral("Kept"));
+            ASSERT_EQ(messages.messages().size(), 1);
+            EXPECT_TRUE(messages.lastPrompt().contains(noSpace)) << messages.lastPrompt().toStdString();
+        }
+    }
+    if (mounted == 0)
+        GTEST_SKIP() << "no small file system could be mounted here (that needs the right to mount)";
+
+    // With room again the query opens as it was last stored, in the designer and the database.
+    frame->area()->closeAllSubWindows();
+    QApplication::processEvents();
+    frmDemo *again = open(QStringLiteral("Kept"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(savedQuerySqlPane(again)->SQLStatement(), SavedQueryStatement(storedText().first()));
 }

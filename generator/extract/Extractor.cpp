@@ -15,6 +15,7 @@
 #include "generator/extract/RenamedObjects.h"
 #include "generator/extract/RowsetValues.h"
 #include "generator/extract/StagingRows.h"
+#include "generator/extract/UnheldObjects.h"
 #include "generator/extract/modADOCatalogReaders.h"
 #include "generator/extract/modADOProcedures.h"
 #include "generator/extract/modADOTables.h"
@@ -305,6 +306,8 @@ void Extractor::run(const QString &selectedTables)
 
     if (m_connection.isOpen())
         m_connection.close();
+    // An object the repository cannot hold as read is left out and named; the others go in.
+    m_nameClashes << leaveOutObjectsWithClashingMembers(m_project);
     check();
     modHierarchy::CreateHierarchies(m_project);
     check();

@@ -109,6 +109,33 @@ TEST_F(ExtractorPostgres, TablesWhoseNamesDifferOnlyInCaseKeepTheFirstAndReportT
     }
 }
 
+TEST_F(ExtractorPostgres, ATableWithColumnsDifferingOnlyInCaseIsLeftOutAndNamedTheOthersExtracted)
+{
+    gExtractStoredProcs = QStringLiteral("0");
+    pg.execute(QStringLiteral("CREATE TABLE %1.twin_columns (id INTEGER PRIMARY KEY, \"A\" INTEGER, \"a\" VARCHAR(10))")
+                   .arg(schema));
+    const QString s = schema + ".";
+    const QString odd = s + "twin_columns";
+    // A new repository, then the same connection extracted again over what the first run stored.
+    for (const QString &selected : {QString(), selection() + "\tPg\tTABLE\t" + odd, QString()}) {
+        SCOPED_TRACE(selected.isEmpty() ? "whole connection" : "objects selected");
+        ASSERT_TRUE(extract(selected)) << messages.lastPrompt().toStdString();
+        const QStringList tables = rows("SELECT TableName FROM tblTable WHERE TableName LIKE '" + s + "%' ORDER BY TableName");
+        for (const char *table : {"big_orders", "order_lines", "orders"})
+            EXPECT_TRUE(tables.contains(s + table)) << table;
+        EXPECT_FALSE(tables.contains(odd));
+        EXPECT_EQ(rows("SELECT ColumnName FROM tblColumn WHERE TableName = '" + s + "orders' ORDER BY Sequence"),
+                  QStringList({"order_id", "customer", "total", "placed"}));
+        for (const char *table : {"tblColumn", "tblIndex", "tblIndexColumn", "tblKey", "tblKeyColumn"})
+            EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TableName = '").arg(table) + odd + "'"),
+                      QStringList{"0"})
+                << table;
+        EXPECT_EQ(rows("SELECT TableName, ErrorType, ErrorDescription FROM tblSchemaError WHERE TableName = '" + odd + "'"),
+                  QStringList{odd + "|Error|'" + odd + "' was not extracted: its columns 'A' and 'a' differ only in case,"
+                              " and the repository does not tell such names apart."});
+    }
+}
+
 TEST_F(ExtractorPostgres, TheCatalogPassStagesKeysOnTheReferencingTableAndMarksTheSerialColumn)
 {
     // Names of their own: the catalog pass reads every schema of the database.

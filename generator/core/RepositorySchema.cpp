@@ -4,6 +4,7 @@
 #include "generator/core/RepositorySchema.h"
 
 #include "generator/core/RepositorySeed.h"
+#include "generator/core/RepositorySession.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/SqliteConnection.h"
 #include "platform/ado/ConnectionString.h"
@@ -353,8 +354,7 @@ QStringList RepositorySchema::lookupIndexStatements(const QString &ifNotExists)
 
 void RepositorySchema::addMissingIndexes(const QString &connectionString)
 {
-    ado::Connection connection;
-    connection.open(connectionString);
+    ado::Connection connection = RepositorySession::openOwn(connectionString);
     for (const QString &statement : lookupIndexStatements(QStringLiteral("IF NOT EXISTS ")))
         connection.execute(statement);
     connection.close();
@@ -362,8 +362,7 @@ void RepositorySchema::addMissingIndexes(const QString &connectionString)
 
 void RepositorySchema::addMissingColumns(const QString &connectionString)
 {
-    ado::Connection connection;
-    connection.open(connectionString);
+    ado::Connection connection = RepositorySession::openOwn(connectionString);
     QStringList statements;
     for (const Table &t : tables()) {
         ado::Recordset present;
@@ -432,8 +431,7 @@ void RepositorySchema::createRepository(const QString &path)
         raiseCreateError(QStringLiteral("A file named \"%1\" exists already; a repository is never overwritten").arg(path));
     try {
         ado::createSqliteDatabase(path);
-        ado::Connection connection;
-        connection.open(connectionString(path));
+        ado::Connection connection = RepositorySession::openOwn(connectionString(path));
         try {
             connection.beginTrans();
             for (const QString &statement : creationStatements())
@@ -591,8 +589,7 @@ QString RepositorySchema::whyNotRepository(const QString &path, IntegrityCheck c
     if (!QFileInfo(path).isFile())
         return QStringLiteral("The file does not exist or is not a regular file.");
     try {
-        ado::Connection connection;
-        connection.open(connectionString(path));
+        ado::Connection connection = RepositorySession::openOwn(connectionString(path));
         // A damaged file is refused before anything is written to it: a write into a broken
         // table or index spreads the damage and loses rows for good.
         const QString damage = integrityProblems(connection, check);

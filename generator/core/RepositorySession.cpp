@@ -4,6 +4,7 @@
 #include "generator/core/RepositoryTransaction.h"
 #include "generator/core/RepositoryWritable.h"
 #include "platform/ado/ProviderConnection.h"
+#include "platform/ado/SqliteConnection.h"
 #include "platform/com/ComError.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <optional>
 
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 struct RepositorySession::Entry
 {
@@ -24,20 +26,43 @@ struct RepositorySession::Entry
 
 namespace {
 // SQLite keeps what a large statement gathers or sorts beyond its cache (a few MB) in unnamed
-// files of the system's temporary folder. Where that folder has less room than this, the
-// repository keeps them in memory instead, so that a small or full folder does not stop the run's
-// own statements; otherwise they go to the folder, since in memory they grow with the project
-// (about 4 KB an object: 85 MB at 20,000 objects).
+// files of a temporary folder. The repository measures the folder it means (SQLITE_TMPDIR, else
+// the system's temporary folder) and tells SQLite to use that one, not one SQLite would pick on its
+// own. Where that folder has less room than this, or cannot be written, the repository keeps them
+// in memory instead, so that a small or full folder does not stop the run's own statements;
+// otherwise they go to the folder, since in memory they grow with the project (about 4 KB an
+// object: 85 MB at 20,000 objects).
 constexpr qint64 kTemporaryRoomWanted = qint64(512) * 1024 * 1024;
 
-bool temporaryFolderHasRoom()
+QString temporaryFolder()
 {
-    const QString folder = qEnvironmentVariableIsSet("SQLITE_TMPDIR") ? qEnvironmentVariable("SQLITE_TMPDIR")
-                                                                      : QDir::tempPath();
+    const QString sqliteFolder = qEnvironmentVariable("SQLITE_TMPDIR");
+    return sqliteFolder.isEmpty() ? QDir::tempPath() : sqliteFolder;
+}
+
+bool folderHasRoom(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
     struct statvfs room {};
-    if (::statvfs(QFile::encodeName(folder).constData(), &room) != 0)
+    if (::access(path.constData(), W_OK | X_OK) != 0 || ::statvfs(path.constData(), &room) != 0)
         return false;
     return qint64(room.f_bavail) * qint64(room.f_frsize) >= kTemporaryRoomWanted;
+}
+
+// The time limit and the temporary data of a repository connection, set before it opens.
+void prepare(ado::Connection &connection)
+{
+    // The repository's statements are the program's own work: none is stopped by the time limit
+    // meant for a user's statements, however many objects it covers or however busy the machine.
+    connection.setCommandTimeout(0);
+}
+
+void placeTemporaryData(ado::Connection &connection)
+{
+    const QString folder = temporaryFolder();
+    ado::setSqliteTemporaryFolder(folder);
+    if (!folderHasRoom(folder))
+        connection.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
 }
 
 std::map<QString, std::unique_ptr<RepositorySession::Entry>> &entries()
@@ -53,13 +78,10 @@ RepositorySession::Entry &RepositorySession::entry(const QString &connectionStri
     if (slot && slot->connection.isOpen())
         return *slot;
     auto fresh = std::make_unique<Entry>();
-    // The repository's statements are the program's own work: none is stopped by the time limit
-    // meant for a user's statements, however many objects it covers or however busy the machine.
-    fresh->connection.setCommandTimeout(0);
+    prepare(fresh->connection);
     try {
         fresh->connection.open(connectionString);
-        if (!temporaryFolderHasRoom())
-            fresh->connection.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        placeTemporaryData(fresh->connection);
     } catch (...) {
         entries().erase(connectionString);
         throw;
@@ -71,6 +93,20 @@ RepositorySession::Entry &RepositorySession::entry(const QString &connectionStri
 ado::Connection RepositorySession::connection(const QString &connectionString)
 {
     return entry(connectionString).connection;
+}
+
+ado::Connection RepositorySession::openOwn(const QString &connectionString)
+{
+    ado::Connection own;
+    prepare(own);
+    own.open(connectionString);
+    try {
+        placeTemporaryData(own);
+    } catch (...) {
+        own.close();
+        throw;
+    }
+    return own;
 }
 
 ado::Recordset RepositorySession::open(const QString &connectionString, const QString &sql,

@@ -16,6 +16,11 @@ class RepositorySession
 public:
     // The shared open connection for the connection string.
     static ado::Connection connection(const QString &connectionString);
+    // A connection of its own to the repository, for the program's work that must not run on the
+    // shared one (checking a file before it is trusted, creating, upgrading and compacting it).
+    // Like the shared one it carries no time limit (that limit is for a user's statements) and
+    // keeps its temporary data where the shared one does. The caller closes it.
+    static ado::Connection openOwn(const QString &connectionString);
     // A record set on sql, read in full (the repository keeps no cursor open between calls).
     static ado::Recordset open(const QString &connectionString, const QString &sql,
                                ado::CursorTypeEnum cursorType, ado::LockTypeEnum lockType);

@@ -11,7 +11,11 @@
 #include "platform/ado/TypeTraits.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <mutex>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -83,6 +87,36 @@ void createSqliteDatabase(const QString &path)
     sqlite3_close(db);
     if (written != SQLITE_OK)
         cannotCreate(reason);
+}
+
+namespace {
+std::mutex temporaryFolderMutex;
+// Every folder text SQLite was given stays alive: a statement of another thread may be reading
+// the one it had when the next was given.
+std::vector<char *> &givenTemporaryFolders()
+{
+    static std::vector<char *> given;
+    return given;
+}
+} // namespace
+
+void setSqliteTemporaryFolder(const QString &folder)
+{
+    const std::lock_guard lock(temporaryFolderMutex);
+    const QByteArray path = QFile::encodeName(folder);
+    if (sqlite3_temp_directory && path == sqlite3_temp_directory)
+        return;
+    char *text = sqlite3_mprintf("%s", path.constData());
+    if (!text)
+        return;
+    givenTemporaryFolders().push_back(text);
+    sqlite3_temp_directory = text;
+}
+
+QString sqliteTemporaryFolder()
+{
+    const std::lock_guard lock(temporaryFolderMutex);
+    return sqlite3_temp_directory ? QFile::decodeName(sqlite3_temp_directory) : QString();
 }
 
 SqliteConnection::~SqliteConnection()

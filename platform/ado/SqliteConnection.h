@@ -72,4 +72,12 @@ private:
 // shipped sample); fails, naming the path, when a file is there already or cannot be made.
 void createSqliteDatabase(const QString &path);
 
+// Tells SQLite the folder for the temporary files of the databases this process opens (what a
+// large sort or gathering spills beyond its cache), instead of the folders it would look for on
+// its own (/var/tmp before /tmp when TMPDIR is unset). Takes effect for the files made from then
+// on; a folder it cannot write it passes by for the next one it knows.
+void setSqliteTemporaryFolder(const QString &folder);
+// The folder SQLite was last told, or empty.
+QString sqliteTemporaryFolder();
+
 } // namespace ado

@@ -150,9 +150,37 @@ std::chrono::steady_clock::time_point SqliteSession::now()
     return std::chrono::steady_clock::now();
 }
 
+namespace {
+thread_local std::function<void()> progressHook;
+thread_local std::chrono::steady_clock::time_point nextProgressHook;
+constexpr auto progressHookInterval = std::chrono::milliseconds(100);
+} // namespace
+
+SqliteSession::ScopedProgressHook::ScopedProgressHook(std::function<void()> hook)
+    : m_previous(std::exchange(progressHook, std::move(hook)))
+{
+    nextProgressHook = std::chrono::steady_clock::time_point();
+}
+
+SqliteSession::ScopedProgressHook::~ScopedProgressHook()
+{
+    progressHook = std::move(m_previous);
+}
+
 int SqliteSession::progress(void *session)
 {
     auto *self = static_cast<SqliteSession *>(session);
+    if (progressHook) {
+        const auto time = now();
+        if (time >= nextProgressHook) {
+            nextProgressHook = time + progressHookInterval;
+            // Nothing may leave a callback of SQLite's: the statement goes on whatever the hook did.
+            try {
+                progressHook();
+            } catch (...) {
+            }
+        }
+    }
     if (self->m_deadline != std::chrono::steady_clock::time_point::max() && now() >= self->m_deadline) {
         self->m_timedOut = true;
         return 1;

@@ -35,6 +35,20 @@ public:
     // installs its own (empty: the steady clock again). Returns the one installed before.
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     static Clock setClock(Clock clock);
+    // Runs a hook now and then (at most every tenth of a second by the clock above) while a
+    // statement of this thread runs, for as long as it lives: a wait window lets the message loop
+    // run through it during a long statement of the program's own.
+    class ScopedProgressHook
+    {
+    public:
+        explicit ScopedProgressHook(std::function<void()> hook);
+        ~ScopedProgressHook();
+        ScopedProgressHook(const ScopedProgressHook &) = delete;
+        ScopedProgressHook &operator=(const ScopedProgressHook &) = delete;
+
+    private:
+        std::function<void()> m_previous;
+    };
     // Raises the database's last error (number by kind, the database's message).
     [[noreturn]] void fail(int code) const;
 

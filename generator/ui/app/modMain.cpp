@@ -8,10 +8,12 @@
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
 #include "generator/ui/app/MessageBoxQuestions.h"
+#include "generator/ui/app/frmWait.h"
 #include "generator/ui/app/modMainCleanExit.h"
 #include "generator/ui/app/modMainProgramEnd.h"
 #include "generator/ui/app/modMainStartFiles.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/SqliteSession.h"
 #include "platform/com/ComError.h"
 #include "generator/ui/app/modMainHandlerGuard.h"
 #include "platform/forms/FileLock.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 
 QString gHelpFile;
 
@@ -56,6 +59,22 @@ FileLock &repositoryLock()
 {
     static FileLock lock;
     return lock;
+}
+
+// Why the file is no repository (empty when it is one). The full check reads every page and index
+// of the file: it is shown in the wait window, whose message loop runs on through the check, and
+// never stopped by a time limit however long it takes.
+QString checkedRepository(const QString &path, RepositorySchema::IntegrityCheck check)
+{
+    if (check == RepositorySchema::IntegrityCheck::Quick)
+        return RepositorySchema::whyNotRepository(path, check);
+    WaitCursor busy;
+    frmWait wait;
+    wait.lblStatus->setText(CheckingRepositoryStatus);
+    wait.show();
+    QCoreApplication::processEvents();
+    const ado::SqliteSession::ScopedProgressHook yielding([] { DoEvents(); });
+    return RepositorySchema::whyNotRepository(path, check);
 }
 
 } // namespace
@@ -129,7 +148,7 @@ std::unique_ptr<MainWindowServices> Main(const MainWindowFactory &createMainWind
             // A file as this user's last clean exit left it needs only the quick check.
             const auto check = RepositoryLeftCleanly(gInternalDBPath) ? RepositorySchema::IntegrityCheck::Quick
                                                                       : RepositorySchema::IntegrityCheck::Full;
-            const QString reason = RepositorySchema::whyNotRepository(gInternalDBPath, check);
+            const QString reason = checkedRepository(gInternalDBPath, check);
             if (!reason.isEmpty()) {
                 releaseRepositoryLock();
                 MsgBox(cannotAccessRepositoryMessage(gInternalDBPath, reason), vb::Exclamation);

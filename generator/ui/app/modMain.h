@@ -39,6 +39,9 @@ QString cannotAccessRepositoryMessage(const QString &path, const QString &reason
 // The message for a start refused because the repository file at path cannot be written: every
 // change is kept in it, so the program does not open on it.
 QString repositoryNotWritableAtStartMessage(const QString &path);
+// The wait window's text while start-up checks every page of a repository file that was not left
+// cleanly; on a large file or a busy machine that takes a while.
+inline const QString CheckingRepositoryStatus = QStringLiteral("Checking the repository file.......");
 inline const QString RepositoryNotFoundMessage = QStringLiteral(
     "Kavogen can't find its repository file (KavoTool.dat). Please browse to your repository file.");
 inline const QString SelectRepositoryCaption = QStringLiteral("Select your Kavo Internal Database File:");

@@ -86,8 +86,8 @@ void CompactAccessDB(const QString &path, const QString &connectionString)
         // Every statement so far ran on the shared connection; close it so the file is settled.
         RepositorySession::closeAll();
         {
-            ado::Connection connection;
-            connection.open(connectionString);
+            // Copying a large repository takes long on a busy machine: no time limit stops it.
+            ado::Connection connection = RepositorySession::openOwn(connectionString);
             connection.execute(QStringLiteral("VACUUM INTO '")
                                + WorkSQLEncode(QString::fromStdU16String(temp.u16string())) + QStringLiteral("'"));
             connection.close();

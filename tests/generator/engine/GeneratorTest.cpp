@@ -9,12 +9,15 @@
 #include "generator/engine/XSLProcess.h"
 #include "generator/schema/Table.h"
 #include "generator/ui/generate/frmOverwritePrompt.h"
+#include "generator/core/RepositorySession.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/SqliteConnection.h"
 #include "platform/com/ComError.h"
 #include "platform/xml/Document.h"
 #include "tests/generator/engine/GenerationFixture.h"
 #include "tests/generator/engine/PrivateTrash.h"
 #include "tests/generator/engine/QStringPrinter.h"
+#include "tests/generator/engine/TemporaryFolderSwitch.h"
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/HeldLock.h"
 #include "tests/support/PostgresServerLog.h"
@@ -27,6 +30,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <QApplication>
 #include <QTest>
@@ -227,6 +231,43 @@ TEST_F(GenerationRun, WithoutRoomForTheDocumentsTemporaryFileTheRunWritesTheSame
     EXPECT_TRUE(withFile.second.startsWith(QStringLiteral("<?xml version=\"1.0\"?>\r\n<Body>\r\n<Property>")));
     EXPECT_TRUE(withFile.second.endsWith(QStringLiteral("</Templates>\r\n</Body>\r\n")));
     EXPECT_EQ(inMemory.second, withFile.second);
+}
+
+TEST_F(GenerationRun, WithTheTemporaryFolderUnsetTheRunWritesTheSameFiles)
+{
+    // With TMPDIR unset the system's temporary folder is /tmp: the repository measures it and
+    // tells SQLite to use it (SQLite alone would pick /var/tmp), and the files are the same as with
+    // a folder of the test's own.
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
+    const auto runOnce = [&] {
+        RepositorySession::closeAll();
+        QDir(dir.filePath(QStringLiteral("Build"))).removeRecursively();
+        Generator generator(&monitor);
+        generate(generator);
+        EXPECT_TRUE(generator.report().refusals.isEmpty()) << generator.report().summary().toStdString();
+        return deployedFiles();
+    };
+    QTemporaryDir named;
+    QMap<QString, QByteArray> withNamedFolder;
+    {
+        const TemporaryFolderSwitch switched(named.path());
+        withNamedFolder = runOnce();
+        EXPECT_EQ(ado::sqliteTemporaryFolder(), named.path());
+    }
+    const bool hadTempDir = qEnvironmentVariableIsSet("TMPDIR"), hadSqliteTempDir = qEnvironmentVariableIsSet("SQLITE_TMPDIR");
+    const QByteArray tempDir = qgetenv("TMPDIR"), sqliteTempDir = qgetenv("SQLITE_TMPDIR");
+    qunsetenv("TMPDIR");
+    qunsetenv("SQLITE_TMPDIR");
+    const QMap<QString, QByteArray> withFolderUnset = runOnce();
+    const QString told = ado::sqliteTemporaryFolder();
+    if (hadTempDir)
+        qputenv("TMPDIR", tempDir);
+    if (hadSqliteTempDir)
+        qputenv("SQLITE_TMPDIR", sqliteTempDir);
+
+    EXPECT_EQ(told, QStringLiteral("/tmp"));
+    EXPECT_EQ(withNamedFolder.keys(), expectedAspFiles);
+    EXPECT_EQ(withFolderUnset, withNamedFolder);
 }
 
 TEST_F(GenerationRun, TheProjectsLineEndsAreReadForEachRun)

@@ -6,7 +6,12 @@
 #include "generator/core/RepositorySession.h"
 #include "generator/core/RepositoryTransaction.h"
 #include "generator/ui/app/modMain.h"
+#include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"
+#include "platform/com/ComError.h"
+#include "tests/generator/ui/app/LargeRepository.h"
+#include "tests/support/RacingStatementClock.h"
+#include "tests/support/RawRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -43,7 +49,97 @@ QString makeGrownRepository(const QTemporaryDir &folder)
     return path;
 }
 
+// A group of processes the system holds to a share of one CPU (a cgroup with a CPU quota), made
+// where the machine lets a test make one and removed when it goes.
+class CpuQuota
+{
+public:
+    explicit CpuQuota(int percent)
+    {
+        const QString name = QStringLiteral("kavogen-test-%1").arg(::getpid());
+        const int quota = percent * 1000;
+        if (QDir(QStringLiteral("/sys/fs/cgroup/cpu")).mkdir(name)) {
+            m_folder = QStringLiteral("/sys/fs/cgroup/cpu/") + name;
+            m_made = put("cpu.cfs_period_us", "100000") && put("cpu.cfs_quota_us", QByteArray::number(quota));
+        } else if (QFileInfo::exists(QStringLiteral("/sys/fs/cgroup/cgroup.controllers"))
+                   && QDir(QStringLiteral("/sys/fs/cgroup")).mkdir(name)) {
+            m_folder = QStringLiteral("/sys/fs/cgroup/") + name;
+            m_made = put("cpu.max", QByteArray::number(quota) + " 100000");
+        }
+    }
+    ~CpuQuota()
+    {
+        if (!m_folder.isEmpty())
+            ::rmdir(QFile::encodeName(m_folder).constData());
+    }
+    CpuQuota(const CpuQuota &) = delete;
+    CpuQuota &operator=(const CpuQuota &) = delete;
+    bool made() const { return m_made; }
+    // Puts the calling process into the group.
+    bool enter() const { return put("cgroup.procs", QByteArray::number(::getpid())); }
+
+private:
+    bool put(const char *file, const QByteArray &value) const
+    {
+        QFile control(m_folder + QLatin1Char('/') + QLatin1String(file));
+        return control.open(QIODevice::WriteOnly) && control.write(value) == value.size() && control.flush();
+    }
+    QString m_folder;
+    bool m_made = false;
+};
+
 } // namespace
+
+TEST(CompactAccessDB, ARepositoryCheckedAndCompactedOnASmallCpuShareOpensAndShrinks)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("KavoTool.dat");
+    RepositorySchema::createRepository(path);
+    fillWithTables(path, 20000);
+    {
+        ado::Connection connection;
+        connection.setCommandTimeout(0);
+        connection.open(BuildInternalConnectionString(path));
+        connection.execute("DELETE FROM tblColumn WHERE Sequence > 1");
+        connection.execute("DROP INDEX tblSchemaError_Object");
+        connection.close();
+    }
+    RepositorySession::closeAll();
+    const CpuQuota quota(10);
+    if (!quota.made())
+        GTEST_SKIP() << "no cgroup with a CPU quota can be made here (that needs a writable /sys/fs/cgroup)";
+    const qint64 before = QFileInfo(path).size();
+
+    // What start-up after an unclean exit and the Exit command do with the file, in a process
+    // held to a tenth of one CPU: 0 when the file was found whole, upgraded and compacted.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!quota.enter())
+            ::_exit(4);
+        try {
+            const QString connection = BuildInternalConnectionString(path);
+            if (!RepositorySchema::whyNotRepository(path, RepositorySchema::IntegrityCheck::Full).isEmpty())
+                ::_exit(2);
+            RepositorySchema::addMissingIndexes(connection);
+            CompactAccessDB(path, connection);
+            RepositorySession::closeAll();
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: found damaged, 3: failed, 4: could not join the cgroup";
+    const qint64 after = QFileInfo(path).size();
+    EXPECT_LT(after * 2, before) << before << " -> " << after;
+    EXPECT_TRUE(RepositorySchema::isRepository(path));
+    EXPECT_EQ(rawSqliteRows(path, "SELECT count(*) FROM sqlite_schema WHERE name = 'tblSchemaError_Object'"),
+              QStringList{"1"});
+    EXPECT_EQ(rawSqliteRows(path, "SELECT count(*) FROM tblTable"), QStringList{"20000"});
+}
 
 TEST(CompactAccessDB, ShrinksARepositoryAfterManyDeletes)
 {
@@ -61,6 +157,45 @@ TEST(CompactAccessDB, ShrinksARepositoryAfterManyDeletes)
     EXPECT_LT(after * 2, before) << before << " -> " << after;
     EXPECT_TRUE(RepositorySchema::isRepository(path));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("KavoTemp.dat")));
+}
+
+TEST(CompactAccessDB, CompactsALargeRepositoryHoweverLongTheCopyTakes)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("KavoTool.dat");
+    RepositorySchema::createRepository(path);
+    fillWithTables(path, 20000);
+    {
+        ado::Connection connection;
+        connection.setCommandTimeout(0);
+        connection.open(BuildInternalConnectionString(path));
+        connection.execute("DELETE FROM tblColumn WHERE Sequence > 1");
+        connection.close();
+    }
+    const qint64 before = QFileInfo(path).size();
+    // Each look at the time is a minute after the one before: a copy under a time limit would stop
+    // at its first look and leave the file as it was.
+    RacingStatementClock clock;
+    {
+        // The same copy under the limit of a user's command is stopped at once.
+        ado::Connection limited;
+        limited.open(BuildInternalConnectionString(path));
+        try {
+            limited.execute("VACUUM INTO '" + folder.filePath("Limited.dat") + "'");
+            ADD_FAILURE() << "a copy under the user's limit was not stopped by the racing clock";
+        } catch (const ComError &e) {
+            EXPECT_EQ(e.number(), ado::adoErr::TimeoutExpired) << e.description().toStdString();
+        }
+        limited.close();
+        QFile::remove(folder.filePath("Limited.dat"));
+    }
+    CompactAccessDB(path, BuildInternalConnectionString(path));
+
+    const qint64 after = QFileInfo(path).size();
+    EXPECT_LT(after * 2, before) << before << " -> " << after;
+    EXPECT_TRUE(RepositorySchema::isRepository(path));
+    EXPECT_EQ(rawSqliteRows(path, "SELECT count(*) FROM tblColumn"), QStringList{"20000"});
+    EXPECT_EQ(rawSqliteRows(path, "SELECT count(*) FROM tblSchemaError"), QStringList{"20000"});
 }
 
 TEST(CompactAccessDB, LeavesTheRepositoryByteIdenticalWhenCompactionFails)

@@ -7,9 +7,14 @@
 #include "generator/core/modKavoGenGeneral.h"
 #include "platform/forms/FileLock.h"
 #include "platform/forms/Settings.h"
+#include "generator/ui/app/modMainCleanExit.h"
+#include "platform/ado/AdoError.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/Recordset.h"
+#include "tests/generator/ui/app/LargeRepository.h"
 #include "tests/support/FileSystemFaults.h"
+#include "tests/support/RacingStatementClock.h"
+#include "tests/support/RawRows.h"
 #include "tests/support/TestSeams.h"
 
 #include <QDir>
@@ -731,3 +736,47 @@ TEST_F(Startup, AChangeToARepositoryThatTurnedUnwritableIsRefusedAndReadingGoesO
                 ado::adOpenStatic, ado::adLockReadOnly);
     EXPECT_EQ(stored.field(0).toString(), "Bob");
 }
+
+TEST_F(Startup, ALargeRepositoryAfterAnUncleanExitOpensHoweverLongItsCheckAndUpgradeTake)
+{
+    // 20,000 tables' schema, no mark of a clean exit (the full check runs), and a lookup index an
+    // earlier version did not make (start-up adds it over 20,000 rows).
+    const QString path = makeRepository();
+    fillWithTables(path, 20000);
+    {
+        ado::Connection connection;
+        connection.open(BuildInternalConnectionString(path));
+        connection.execute("DROP INDEX tblSchemaError_Object");
+        connection.close();
+    }
+    const auto checkUnderTheUsersLimit = [&] {
+        ado::Connection limited; // the 30 seconds of a user's command
+        limited.open(BuildInternalConnectionString(path));
+        ado::Recordset check;
+        check.open("PRAGMA integrity_check", limited, ado::adOpenStatic, ado::adLockReadOnly);
+    };
+    ScriptedMessages messages;
+    // Each look at the time is a minute after the one before: whatever carries a limit stops at
+    // its first look, as on a machine too busy to finish in time.
+    RacingStatementClock clock;
+    try {
+        checkUnderTheUsersLimit();
+        ADD_FAILURE() << "a check under the user's limit was not stopped by the racing clock";
+    } catch (const ComError &e) {
+        EXPECT_EQ(e.number(), ado::adoErr::TimeoutExpired) << e.description().toStdString();
+    }
+    const long long readingsBefore = clock.readings();
+
+    ASSERT_TRUE(start()) << messages.lastPrompt().toStdString();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_GT(clock.readings(), readingsBefore) << "the check and the upgrade looked at the time";
+    EXPECT_EQ(rawSqliteRows(path, "SELECT count(*) FROM sqlite_schema WHERE name = 'tblSchemaError_Object'"),
+              QStringList{"1"});
+    EXPECT_EQ(rawSqliteRows(path, "SELECT count(*) FROM tblColumn WHERE ProjectName = 'Big'"), QStringList{"100000"});
+
+    // Found healthy and left cleanly: the next start needs only the quick check.
+    window.reset();
+    CloseRepositoryAtExit();
+    EXPECT_TRUE(RepositoryLeftCleanly(path));
+}
+

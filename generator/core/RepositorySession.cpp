@@ -49,7 +49,7 @@ bool folderHasRoom(const QString &folder)
     return qint64(room.f_bavail) * qint64(room.f_frsize) >= kTemporaryRoomWanted;
 }
 
-// The time limit and the temporary data of a repository connection, set before it opens.
+// The time limit of a repository connection, set before it opens.
 void prepare(ado::Connection &connection)
 {
     // The repository's statements are the program's own work: none is stopped by the time limit

@@ -7,6 +7,8 @@
 #include "generator/core/modKavoGenGeneral.h"
 #include "platform/forms/FileLock.h"
 #include "platform/forms/Settings.h"
+#include "platform/forms/UiHelpers.h"
+#include "generator/ui/app/frmWait.h"
 #include "generator/ui/app/modMainCleanExit.h"
 #include "platform/ado/AdoError.h"
 #include "platform/ado/ConnectionString.h"
@@ -17,7 +19,9 @@
 #include "tests/support/RawRows.h"
 #include "tests/support/TestSeams.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -765,11 +769,20 @@ TEST_F(Startup, ALargeRepositoryAfterAnUncleanExitOpensHoweverLongItsCheckAndUpg
     } catch (const ComError &e) {
         EXPECT_EQ(e.number(), ado::adoErr::TimeoutExpired) << e.description().toStdString();
     }
-    const long long readingsBefore = clock.readings();
+    // While the check runs the message loop is let run, with the wait window showing what is done.
+    QStringList shownWhileChecking;
+    setYieldHook([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *wait = qobject_cast<frmWait *>(w); wait && wait->isVisible())
+                shownWhileChecking << wait->lblStatus->text();
+    });
 
-    ASSERT_TRUE(start()) << messages.lastPrompt().toStdString();
+    const bool started = start();
+    setYieldHook({});
+    ASSERT_TRUE(started) << messages.lastPrompt().toStdString();
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
-    EXPECT_GT(clock.readings(), readingsBefore) << "the check and the upgrade looked at the time";
+    ASSERT_FALSE(shownWhileChecking.isEmpty());
+    EXPECT_EQ(shownWhileChecking.first(), CheckingRepositoryStatus);
     EXPECT_EQ(rawSqliteRows(path, "SELECT count(*) FROM sqlite_schema WHERE name = 'tblSchemaError_Object'"),
               QStringList{"1"});
     EXPECT_EQ(rawSqliteRows(path, "SELECT count(*) FROM tblColumn WHERE ProjectName = 'Big'"), QStringList{"100000"});

@@ -18,6 +18,16 @@ SavedQuerySession::~SavedQuerySession()
     close();
 }
 
+SavedQuerySession &SavedQuerySession::operator=(SavedQuerySession &&other)
+{
+    if (this != &other) {
+        close();
+        m_connection = std::move(other.m_connection);
+        m_connectionString = std::move(other.m_connectionString);
+    }
+    return *this;
+}
+
 void SavedQuerySession::close()
 {
     std::unique_ptr<ado::Connection> connection = std::move(m_connection);

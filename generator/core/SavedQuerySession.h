@@ -21,6 +21,9 @@ public:
     ~SavedQuerySession();
     SavedQuerySession(const SavedQuerySession &) = delete;
     SavedQuerySession &operator=(const SavedQuerySession &) = delete;
+    // A data layer handed on takes its kept session with it.
+    SavedQuerySession(SavedQuerySession &&other) noexcept = default;
+    SavedQuerySession &operator=(SavedQuerySession &&other);
 
     // Runs check with the open session of the connection string.
     template <class Check>

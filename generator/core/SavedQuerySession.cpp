@@ -44,8 +44,13 @@ void SavedQuerySession::close()
 
 void SavedQuerySession::closeFile()
 {
-    if (m_connection && m_connection->isOpen() && m_connection->identity().isSqlite())
+    try {
+        if (m_connection && m_connection->isOpen() && m_connection->identity().isSqlite())
+            close();
+    } catch (const ComError &) {
+        // Called as a check ends: a session that cannot say what it is goes all the same.
         close();
+    }
 }
 
 QString SavedQuerySession::keptFor() const

@@ -7,7 +7,7 @@ KAVO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 KAVO_BUILD="${KAVO_BUILD:-$KAVO_ROOT/build}"
 
 KAVO_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
-    qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev libxml2-dev liblz4-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev libxml2-dev liblz4-dev zlib1g-dev
     unixodbc unixodbc-dev odbc-postgresql libsqliteodbc postgresql mariadb-server odbc-mariadb
     xvfb xauth nodejs
     mono-mcs libmono-system-web4.0-cil libmono-system-web-services4.0-cil libmono-system-data4.0-cil)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "generator/core/RepositoryStatement.h"
+#include "generator/core/SavedQuerySession.h"
 #include "platform/ado/ColumnInfo.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/Variant.h"
@@ -346,6 +347,9 @@ public:
     // column rows with the fields of its statement's result (all or, on failure, none) and
     // redisplays the main window's tables page. A text without a statement keeps the old rows.
     void SetTableQuery(const QString &Connection, const QString &TableName, const QString &QueryText);
+    // The two members above check the statement in a session of the program's own that is kept
+    // for the next check; a query window that closes lets it go here.
+    void closeSavedQuerySession() { m_savedQuerySession.close(); }
 
 private:
     // The statement runners; each adds " UIDataLayer.<runner>" to a failure's source.
@@ -397,6 +401,7 @@ private:
     QString m_projectName;
     QString m_connectionString;
     QString m_programFolder;
+    SavedQuerySession m_savedQuerySession;
 };
 
 // The texts the class shows.

@@ -28,14 +28,11 @@ using UIDataLayerSql::q;
 
 namespace {
 
-// How long opening the user's database may take before the store gives up.
-constexpr int userDatabaseTimeoutSeconds = 10;
-
-// Rolls the user's database back and closes it, whatever happened in between.
+// Rolls back the transaction a check runs its statement in, whatever happened in between.
 class ReadOnlyRun
 {
 public:
-    explicit ReadOnlyRun(ado::Connection connection) : m_connection(std::move(connection)) {}
+    explicit ReadOnlyRun(ado::Connection &connection) : m_connection(connection) {}
     ReadOnlyRun(const ReadOnlyRun &) = delete;
     ReadOnlyRun &operator=(const ReadOnlyRun &) = delete;
     ~ReadOnlyRun()
@@ -44,12 +41,7 @@ public:
             if (m_inTransaction)
                 m_connection.rollbackTrans();
         } catch (...) {
-            // The statement ended the transaction itself; closing discards what is left.
-        }
-        try {
-            m_connection.close();
-        } catch (...) {
-            // The connection goes with this object either way; the statement's result was given already.
+            // The statement ended the transaction itself; the failed check closes the session.
         }
     }
     void begin()
@@ -65,7 +57,7 @@ public:
     }
 
 private:
-    ado::Connection m_connection;
+    ado::Connection &m_connection;
     bool m_inTransaction = false;
 };
 
@@ -76,7 +68,6 @@ QList<ado::ColumnInfo> describeOpenQuery(ado::Connection &database, const QStrin
     // Preparing the statement tells its columns without running it: a statement that commits
     // by itself or has effects outside transactions changes nothing.
     if (std::optional<QList<ado::ColumnInfo>> described = ado::describeStatement(database, statement)) {
-        database.close();
         // A statement without a result (an UPDATE, say) has no columns to store.
         if (described->isEmpty())
             ado::raise(ado::adoErr::ObjectClosed, QStringLiteral("ADODB.Recordset"));
@@ -118,22 +109,16 @@ QList<ado::ColumnInfo> UIDataLayer::describeQuery(const QString &Connection, con
     const QString connectionString = details.field(QStringLiteral("ConnectionString")).toString();
     details.close();
 
-    ado::Connection database;
-    database.setConnectionString(connectionString);
-    database.setConnectionTimeout(userDatabaseTimeoutSeconds);
-    database.open(connectionString, QString(), QString());
-    SessionReadings::remember(connectionString, database);
-    // A lock another session holds on what the statement reads is waited for as long as
-    // generation's check of the query waits, and no longer: then the save says why it stopped.
-    boundSavedQueryLockWait(database, SavedQueryLockWaitSeconds);
-    const ado::ConnectionIdentity identity = database.identity();
-    try {
-        return describeOpenQuery(database, statement);
-    } catch (const ComError &e) {
-        if (!isSavedQueryLockWaitSpent(identity, e))
-            throw;
-        throw e.withDescription(savedQueryLockWaitProblem(e.description()));
-    }
+    return m_savedQuerySession.run(connectionString, [&](ado::Connection &database) {
+        const ado::ConnectionIdentity identity = database.identity();
+        try {
+            return describeOpenQuery(database, statement);
+        } catch (const ComError &e) {
+            if (!isSavedQueryLockWaitSpent(identity, e))
+                throw;
+            throw e.withDescription(savedQueryLockWaitProblem(e.description()));
+        }
+    });
 }
 
 bool UIDataLayer::CheckHasDuplicates(const QString &Connection, const QString &QueryText)

@@ -4,6 +4,7 @@
 #include "platform/com/ComError.h"
 
 #include <lz4.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +18,28 @@ constexpr int kPackedRoom = LZ4_COMPRESSBOUND(int(DocumentSpool::blockSize));
 // Room on the stack for a compressed block: a text's block takes about a tenth of its length.
 // One that takes more is compressed again into room of its own.
 constexpr int kPackedOnStack = 16 * 1024;
+// Each stored block ends with the CRC-32 of its compressed bytes: a block changed after it was
+// written (by another process, or a failing disk) is refused rather than read back as other text.
+constexpr int kCheckBytes = 4;
+
+quint32 checkOf(const char *packed, int length)
+{
+    return quint32(::crc32(0L, reinterpret_cast<const Bytef *>(packed), uInt(length)));
+}
+
+void putCheck(char *to, quint32 check)
+{
+    for (int i = 0; i < kCheckBytes; ++i)
+        to[i] = char(check >> (8 * i));
+}
+
+quint32 takeCheck(const char *from)
+{
+    quint32 check = 0;
+    for (int i = 0; i < kCheckBytes; ++i)
+        check |= quint32(static_cast<unsigned char>(from[i])) << (8 * i);
+    return check;
+}
 } // namespace
 
 DocumentSpool::DocumentSpool(QString what) : m_what(std::move(what)) {}
@@ -25,7 +48,7 @@ DocumentSpool::~DocumentSpool() = default;
 
 void DocumentSpool::readBackFailed(const QString &problem) const
 {
-    throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
+    throw ComError(readBackFailedNumber, QStringLiteral("Generator"),
                    QStringLiteral("%1 could not be read back from %2: %3")
                        .arg(m_what.left(1).toUpper() + m_what.mid(1), m_file.description(), problem));
 }
@@ -112,32 +135,34 @@ DocumentSpool::Block DocumentSpool::store(const char *data, qsizetype length)
     // LZ4 at its fastest: the run compresses every byte of its document once, and a document's
     // text still takes about a tenth of its length compressed. The compressed block is made on
     // the stack, where only the pages it fills are touched, rather than in a buffer each text
-    // keeps.
-    char onStack[kPackedOnStack];
+    // keeps; its check follows it there, so that both go to the file in one write.
+    char onStack[kPackedOnStack + kCheckBytes];
     std::unique_ptr<char[]> room;
-    const char *packed = onStack;
+    char *packed = onStack;
     int packedLength = LZ4_compress_default(data, onStack, int(length), kPackedOnStack);
     if (packedLength <= 0) {
-        room = std::make_unique<char[]>(kPackedRoom);
+        room = std::make_unique<char[]>(kPackedRoom + kCheckBytes);
         packed = room.get();
         packedLength = LZ4_compress_default(data, room.get(), int(length), kPackedRoom);
     }
     if (packedLength <= 0)
         throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
                        QStringLiteral("A block of %1 could not be compressed").arg(m_what));
+    putCheck(packed + packedLength, checkOf(packed, packedLength));
+    const int storedLength = packedLength + kCheckBytes;
     if (!m_file.isOpen() && !m_fileFailed)
         m_fileFailed = !m_file.open();
     // A write the folder has no room for leaves the block in memory; the blocks stored before
     // stay where they are, and so do the later ones (the folder may not take them either).
-    if (m_file.isOpen() && !m_fileFailed && m_fileSize + packedLength < Block::kWhereLimit
-        && m_file.writeAt(m_fileSize, packed, packedLength)) {
-        const Block block(m_fileSize, packedLength, false);
-        m_fileSize += packedLength;
+    if (m_file.isOpen() && !m_fileFailed && m_fileSize + storedLength < Block::kWhereLimit
+        && m_file.writeAt(m_fileSize, packed, storedLength)) {
+        const Block block(m_fileSize, storedLength, false);
+        m_fileSize += storedLength;
         return block;
     }
     m_fileFailed = true;
-    m_held.emplace_back(packed, packedLength);
-    return Block(qint64(m_held.size() - 1), packedLength, true);
+    m_held.emplace_back(packed, storedLength);
+    return Block(qint64(m_held.size() - 1), storedLength, true);
 }
 
 const char *DocumentSpool::packedBytes(const Block &block, QByteArray &read) const
@@ -147,6 +172,9 @@ const char *DocumentSpool::packedBytes(const Block &block, QByteArray &read) con
     read = QByteArray(block.length(), Qt::Uninitialized);
     if (!m_file.readAt(block.where(), read.data(), block.length()))
         readBackFailed(m_file.errorString());
+    const int packedLength = block.length() - kCheckBytes;
+    if (packedLength <= 0 || checkOf(read.constData(), packedLength) != takeCheck(read.constData() + packedLength))
+        readBackFailed(QStringLiteral("a block of it was changed after it was written there (its check does not match)"));
     return read.constData();
 }
 
@@ -154,7 +182,7 @@ void DocumentSpool::unpack(const Block &block, qsizetype length, char *to) const
 {
     QByteArray read;
     // A block changed from outside decompresses to another length or not at all, never past to.
-    if (LZ4_decompress_safe(packedBytes(block, read), to, block.length(), int(length)) != int(length))
+    if (LZ4_decompress_safe(packedBytes(block, read), to, block.length() - kCheckBytes, int(length)) != int(length))
         readBackFailed(QStringLiteral("a block of it does not read back whole"));
 }
 
@@ -170,7 +198,7 @@ void DocumentSpool::unpackPart(const Block &block, qsizetype length, QByteArray 
         unpack(block, length, to.data() + end);
     } else {
         QByteArray read;
-        if (LZ4_decompress_safe_partial(packedBytes(block, read), to.data() + end, block.length(), int(through),
+        if (LZ4_decompress_safe_partial(packedBytes(block, read), to.data() + end, block.length() - kCheckBytes, int(through),
                                         int(through))
             != int(through))
             readBackFailed(QStringLiteral("a block of it does not read back whole"));

@@ -4,6 +4,8 @@
 // blocks: each full block is compressed and written at once, and only what follows the last full
 // block is held as it is. A block the temporary folder has no room for (or every block, where no
 // file can be made there) is kept compressed in memory instead, so the run goes on either way.
+// Each stored block carries a check of its bytes: one changed after it was written is refused in
+// words, never read back as other text.
 #pragma once
 
 #include "platform/xml/UnnamedFile.h"
@@ -34,6 +36,9 @@ public:
     void squeeze();
     // Drops the text after the first `size` bytes.
     void truncate(qsizetype size);
+    // The number of the error a text that cannot be read back whole raises (the platform's
+    // "Device I/O error"): what was to be made of it is not made, and the error says why.
+    static constexpr long readBackFailedNumber = 57;
     // The whole text. Safe from another thread while the owner waits.
     QByteArray text() const;
     // The length bytes at offset, appended to to.
@@ -48,7 +53,7 @@ public:
     qint64 memoryBytes() const;
 
 private:
-    // A compressed block in 8 bytes: its compressed length, and where it is: at an offset of the
+    // A stored block in 8 bytes: its length (the compressed bytes and their check), and where it is: at an offset of the
     // file, or at an index of m_held. A text's list of blocks is most of what it holds in memory.
     class Block
     {

@@ -528,9 +528,19 @@ void Generator::writeFile(const QString &outputName, const QString &tableName, c
         m_outputBatch->noteFailure(path, e.description());
         return;
     }
-    if (mayWrite)
+    if (!mayWrite)
+        return;
+    try {
         GenerateCode(m_applicationFolder, m_projectName, tableName, templateFileName, outputName, std::nullopt,
                      connection);
+    } catch (const ComError &e) {
+        // The part of the run's temporary data this file is made from does not read back as it
+        // was written: the file is left out (its old one stays) and named with the reason; the
+        // files made from other parts go on, each checked as it is read.
+        if (e.number() != DocumentSpool::readBackFailedNumber)
+            throw;
+        m_outputBatch->noteFailure(path, e.description());
+    }
 }
 
 void Generator::GenerateCode(const QString &ApplicationFolder, const QString &ProjectName, const QString &TableName,

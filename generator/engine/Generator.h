@@ -211,7 +211,7 @@ private:
     xml::Document m_fullDocument;
     // Each object's element as the parse of a cut document read it, in document order: the
     // object's files are made from it. Filled on the parse's thread until the parse ends.
-    DocumentSpool m_recordedTables;
+    DocumentSpool m_recordedTables{QStringLiteral("the run's record of each object's part of the project document")};
     // Where each object's element ends among m_recordedTables; the one before it ends where it starts.
     std::vector<qint64> m_recordedEnds;
     // The parse that runs beside the rendering of the project document.

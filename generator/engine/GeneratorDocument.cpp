@@ -413,7 +413,10 @@ const xml::Document &Generator::parsedProjectDocument()
     if (!m_documentParsed) {
         m_parsedDocument = xml::Document();
         if (m_documentParse) {
-            m_parsedDocument = m_documentParse->finish([this] { return m_projectDocument.text(); });
+            // A parse is finished once: should its end fail (its text not read back whole), the
+            // next file reads the whole text again rather than waiting on the parse again.
+            const std::unique_ptr<ProjectDocumentParse> parse = std::move(m_documentParse);
+            m_parsedDocument = parse->finish([this] { return m_projectDocument.text(); });
         } else {
             m_documentFiltered = false;
             m_parsedDocument = fullProjectDocument();

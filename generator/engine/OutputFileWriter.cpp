@@ -31,6 +31,12 @@ constexpr char temporaryMark[] = ".kavogen-partial-";
 constexpr qsizetype temporaryRandomLength = 6;
 // The sub-folder a run makes its temporary files in: this mark and six random letters or digits.
 constexpr char runFolderMark[] = ".kavogen-run-";
+// The file in a run's sub-folder that marks it as the program's own: its text names the folder's
+// inode, so that neither a folder of the user's that happens to have such a name nor a copy of a
+// run's folder is taken for one.
+constexpr char ownFolderMarkName[] = ".kavogen-run-folder";
+// The longest mark text read.
+constexpr qsizetype kMarkRoom = 128;
 // What a file's text gathers to before it is written.
 constexpr qsizetype kFilePiece = 64 * 1024;
 
@@ -57,6 +63,44 @@ QByteArray randomLetters(qsizetype count)
 QByteArray runFolderName()
 {
     return runFolderMark + randomLetters(temporaryRandomLength);
+}
+
+QByteArray ownFolderMark(ino_t folder)
+{
+    return QByteArrayLiteral("Kavogen generation run folder ") + QByteArray::number(quint64(folder)) + '\n';
+}
+
+// Marks the open folder as a run's own; false with errno set where the mark cannot be written.
+bool markOwnFolder(int folder, ino_t inode)
+{
+    const int fd = ::openat(folder, ownFolderMarkName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray mark = ownFolderMark(inode);
+    const ssize_t wrote = ::write(fd, mark.constData(), size_t(mark.size()));
+    int error = wrote < 0 ? errno : wrote != mark.size() ? ENOSPC : 0;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        return true;
+    ::unlinkat(folder, ownFolderMarkName, 0);
+    errno = error;
+    return false;
+}
+
+// Whether the open folder carries the mark a run wrote into its own sub-folder.
+bool isMarkedOwnFolder(int folder, ino_t inode)
+{
+    const int fd = ::openat(folder, ownFolderMarkName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat file {};
+    QByteArray text(kMarkRoom, Qt::Uninitialized);
+    ssize_t read = -1;
+    if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_size < kMarkRoom)
+        read = ::pread(fd, text.data(), size_t(text.size()), 0);
+    ::close(fd);
+    return read > 0 && text.first(read) == ownFolderMark(inode);
 }
 
 // A temporary file's name: the target's with the mark and random letters and digits. A name so
@@ -108,6 +152,7 @@ public:
     ~Folder()
     {
         if (m_own >= 0) {
+            ::unlinkat(m_own, ownFolderMarkName, 0);
             ::close(m_own);
             ::unlinkat(m_fd, m_ownName.constData(), AT_REMOVEDIR);
         }
@@ -138,6 +183,15 @@ public:
             if (::fstat(fd, &made) != 0 || made.st_nlink == 0) {
                 ::close(fd);
                 continue;
+            }
+            // Marked as the program's own before anything goes in: only a marked folder is ever
+            // cleared by a later run.
+            if (!markOwnFolder(fd, made.st_ino)) {
+                const int error = errno;
+                ::close(fd);
+                ::unlinkat(m_fd, name.constData(), AT_REMOVEDIR);
+                errno = error;
+                return -1;
             }
             m_own = fd;
             m_ownName = name;
@@ -505,12 +559,13 @@ void removeRunFolder(int dir, const QByteArray &name)
     const int fd = ::openat(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
-    // Only a folder of this user's that no running writer holds locked is a leftover; a lock
-    // that cannot be asked for keeps the folder.
+    // Only a folder a run marked as its own, of this user's, that no running writer holds locked
+    // is a leftover; a lock that cannot be asked for keeps the folder, and so does a folder of the
+    // user's that merely has such a name.
     struct stat opened {}, named {};
     if (::fstat(fd, &opened) != 0 || opened.st_uid != ::geteuid() || ::flock(fd, LOCK_EX | LOCK_NB) != 0
         || ::fstatat(dir, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != opened.st_dev
-        || named.st_ino != opened.st_ino) {
+        || named.st_ino != opened.st_ino || !isMarkedOwnFolder(fd, opened.st_ino)) {
         ::close(fd);
         return;
     }
@@ -526,6 +581,8 @@ void removeRunFolder(int dir, const QByteArray &name)
     } else if (listed >= 0) {
         ::close(listed);
     }
+    // A folder that holds anything else keeps it and stays, as a folder of the user's from now on.
+    ::unlinkat(fd, ownFolderMarkName, 0);
     ::unlinkat(dir, name.constData(), AT_REMOVEDIR);
     ::close(fd);
 }

@@ -7,6 +7,8 @@
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/dvSQLPane.h"
+#include "generator/core/UIDataLayer.h"
+#include "generator/core/modGlobals.h"
 #include "platform/forms/frmDataLink.h"
 #include "generator/ui/query/QueryImageLists.h"
 #include "generator/ui/query/QueryReconnect.h"
@@ -464,6 +466,9 @@ void frmDemo::Form_Unload()
         m_Results.close();
     if (m_UserSession.isOpen())
         m_UserSession.close();
+    // The session the program kept for checking the statements of saved queries goes too.
+    if (gUIDataLayer)
+        gUIDataLayer->closeSavedQuerySession();
     if (dvDelvane *d = designer()) {
         if (d->Connection().isOpen())
             d->Connection().close();

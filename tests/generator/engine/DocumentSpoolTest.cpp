@@ -2,15 +2,13 @@
 
 #include "platform/com/ComError.h"
 #include "tests/generator/engine/TemporaryFolderSwitch.h"
+#include "tests/generator/engine/UnnamedFileBytes.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <functional>
 
 namespace {
 
@@ -174,42 +172,50 @@ TEST(DocumentSpool, APartBeyondTheEndIsRefused)
     }
 }
 
-// A block changed in the file from outside (the file has no name, but its descriptor can be
-// reached) is refused in words, never decompressed past its room or into other text.
-TEST(DocumentSpool, ABlockChangedInItsFileIsRefusedInWords)
+// One byte changed in the file from outside (the file has no name, but its descriptor can be
+// reached), wherever it lies in a block (its compressed text or its check), is refused in words,
+// never read back as other text or decompressed past its room; put back, the text reads whole.
+TEST(DocumentSpool, AByteChangedInItsFileIsRefusedInWords)
 {
     QTemporaryDir dir;
     const TemporaryFolderSwitch switched(dir.path());
     DocumentSpool spool;
-    spool.append(QByteArray("<Table><TableName>Orders</TableName></Table>\r\n").repeated(5000));
+    QByteArray text;
+    for (int table = 0; table < 3000; ++table)
+        text += QStringLiteral("<Table><TableName>Orders%1</TableName></Table>\r\n").arg(table).toUtf8();
+    appendInPieces(spool, text);
+    spool.squeeze();
     ASSERT_TRUE(spool.inFile());
-    // The spool's file is the one file of the process in the folder that has no name.
-    struct stat folder {};
-    ASSERT_EQ(::stat(QFile::encodeName(dir.path()).constData(), &folder), 0);
-    int changed = 0;
-    DIR *fds = ::opendir("/proc/self/fd");
-    ASSERT_NE(fds, nullptr);
-    while (const dirent *entry = ::readdir(fds)) {
-        struct stat file {};
-        if (::fstatat(::dirfd(fds), entry->d_name, &file, 0) != 0 || !S_ISREG(file.st_mode) || file.st_nlink != 0
-            || file.st_dev != folder.st_dev)
-            continue;
-        const int fd = ::open(("/proc/self/fd/" + QByteArray(entry->d_name)).constData(), O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        const QByteArray garbage(64, char(0xff));
-        EXPECT_EQ(::pwrite(fd, garbage.constData(), garbage.size(), 0), garbage.size());
-        ::close(fd);
-        ++changed;
-    }
-    ::closedir(fds);
-    ASSERT_EQ(changed, 1);
-    try {
-        spool.text();
-        ADD_FAILURE() << "a changed block was read back";
-    } catch (const ComError &e) {
-        EXPECT_TRUE(e.description().startsWith(QStringLiteral("The project document could not be read back from a temporary file in '")))
-            << e.description().toStdString();
-        EXPECT_TRUE(e.description().endsWith(QStringLiteral("a block of it does not read back whole")))
-            << e.description().toStdString();
+    const qint64 stored = spool.fileBytes();
+    ASSERT_GT(stored, 100);
+    const qint64 offsets[] = {0, 1, 17, stored / 3, stored / 2, stored - 5, stored - 4, stored - 1};
+    for (const qint64 offset : offsets) {
+        SCOPED_TRACE(offset);
+        const auto flipAt = [&] {
+            return changeUnnamedFiles(dir.path(), [&](int fd, qint64) { EXPECT_TRUE(flipByte(fd, offset)); });
+        };
+        ASSERT_EQ(flipAt(), 1);
+        const auto expectRefused = [&](const std::function<void()> &read) {
+            try {
+                read();
+                ADD_FAILURE() << "a changed block was read back";
+            } catch (const ComError &e) {
+                EXPECT_EQ(e.number(), DocumentSpool::readBackFailedNumber);
+                EXPECT_TRUE(e.description().startsWith(
+                    QStringLiteral("The project document could not be read back from a temporary file in '")))
+                    << e.description().toStdString();
+                EXPECT_TRUE(e.description().endsWith(
+                    QStringLiteral("a block of it was changed after it was written there (its check does not match)")))
+                    << e.description().toStdString();
+            }
+        };
+        expectRefused([&] { spool.text(); });
+        expectRefused([&] {
+            QByteArray part;
+            for (qsizetype at = 0; at < text.size(); at += DocumentSpool::blockSize)
+                spool.appendPart(part, at, qMin<qsizetype>(9, text.size() - at));
+        });
+        ASSERT_EQ(flipAt(), 1);
+        expectReadsBack(spool, text);
     }
 }

@@ -15,6 +15,7 @@
 #include "platform/com/ComError.h"
 #include "platform/xml/Document.h"
 #include "tests/generator/engine/GenerationFixture.h"
+#include "tests/generator/engine/KilledRunFolder.h"
 #include "tests/generator/engine/PrivateTrash.h"
 #include "tests/generator/engine/QStringPrinter.h"
 #include "tests/generator/engine/TemporaryFolderSwitch.h"
@@ -914,20 +915,23 @@ TEST_F(GenerationRun, AProjectDocumentThatDoesNotParseFailsTheFirstFileWithItsRe
 }
 
 // A killed run's temporary files go with the next run into the folder; the user's files stay,
-// also those named exactly like a temporary file, and so does the work of another run writing
-// into the same folder.
+// also those named exactly like a temporary file and a folder of the user's named like a run's
+// sub-folder, and so does the work of another run writing into the same folder.
 TEST_F(GenerationRun, TheTemporaryFilesOfAKilledRunAreRemovedByTheNextRunIntoTheFolder)
 {
     selectTemplates({QStringLiteral("Asp_Default_css.kvt"), QStringLiteral("Asp_List.kvt")});
     const QDir folder(deployment.path());
-    const QString leftFolder = QStringLiteral(".kavogen-run-A1b2C3");
-    ASSERT_TRUE(folder.mkdir(leftFolder));
-    const QStringList left = {leftFolder + QStringLiteral("/kvOrders_List.asp.kavogen-partial-A1b2C3"),
-                              leftFolder + QStringLiteral("/Default.css.kavogen-partial-zzzzzz")};
+    const QString leftFolder
+        = leaveKilledRunFolder(deployment.path(), {QStringLiteral("kvOrders_List.asp"), QStringLiteral("Default.css")});
+    ASSERT_FALSE(leftFolder.isEmpty());
+    const QString usersFolder = QStringLiteral(".kavogen-run-A1b2C3");
+    ASSERT_TRUE(folder.mkdir(usersFolder));
     const QStringList kept = {QStringLiteral("kvOrders_List.asp.kavogen-partial-A1b2C3"),
                               QStringLiteral("Default.css.kavogen-partial-zzzzzz"), QStringLiteral("notes.kavo-backup"),
-                              QStringLiteral("my.kavo-README"), QStringLiteral("readme.txt")};
-    for (const QString &name : left + kept) {
+                              QStringLiteral("my.kavo-README"), QStringLiteral("readme.txt"),
+                              usersFolder + QStringLiteral("/kvOrders_List.asp.kavogen-partial-A1b2C3"),
+                              usersFolder + QStringLiteral("/Default.css.kavogen-partial-zzzzzz")};
+    for (const QString &name : kept) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("partial");
@@ -946,7 +950,7 @@ TEST_F(GenerationRun, TheTemporaryFilesOfAKilledRunAreRemovedByTheNextRunIntoThe
         EXPECT_EQ(files.value(name), QByteArray("partial")) << name.toStdString();
     EXPECT_EQ(files.value(QStringLiteral("kvOrders_List.asp")), QByteArray("the other run's\r\n"));
     EXPECT_EQ(files.size(), 4 + kept.size()) << QStringList(files.keys()).join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(folder.entryList({QStringLiteral(".kavogen-run-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    EXPECT_EQ(folder.entryList({QStringLiteral(".kavogen-run-*")}, QDir::AllEntries | QDir::Hidden), QStringList{usersFolder});
 }
 
 // The user moves the deployment folder away while the run writes: the folder is not made again

@@ -1,6 +1,7 @@
 #include "generator/engine/OutputFileWriter.h"
 
 #include "platform/com/ComError.h"
+#include "tests/generator/engine/KilledRunFolder.h"
 #include "tests/generator/engine/PrivateTrash.h"
 #include "tests/generator/engine/QStringPrinter.h"
 #include "tests/support/FileSystemFaults.h"
@@ -282,9 +283,11 @@ void writeUserFile(const QString &path, const QByteArray &text = "x")
 }
 } // namespace
 
-// Only what is unmistakably a writer's own and no longer in use goes: a stopped run's sub-folder
-// with its temporary files. The user's files stay whatever their names (also one named exactly
-// like a temporary file), and so does the sub-folder of a run still writing.
+// Only what is unmistakably a writer's own and no longer in use goes: a stopped run's sub-folder,
+// marked as its own when it was made, with its temporary files. The user's files stay whatever
+// their names (also one named exactly like a temporary file), and so does a folder of the user's
+// named like a run's sub-folder, with all it holds (also a copy of a run's sub-folder), and the
+// sub-folder of a run still writing.
 TEST(OutputFileWriter, WhatAStoppedRunLeftIsRemovedAndNothingElse)
 {
     QTemporaryDir dir;
@@ -294,19 +297,35 @@ TEST(OutputFileWriter, WhatAStoppedRunLeftIsRemovedAndNothingElse)
                                QStringLiteral(".kavogen-run-Ab12Cd.txt"), QStringLiteral("page.asp")};
     for (const QString &name : users)
         writeUserFile(folder.filePath(name));
-    // Left by killed runs: one sub-folder as the run made it, one that also holds a file of the
-    // user's (which keeps it), one cut short before its first file.
-    struct Left { const char *folder; QStringList files; bool removed; };
-    const Left lefts[] = {
-        {".kavogen-run-Q1w2E3", {"page.asp.kavogen-partial-Zz9Yy8", "site.css.kavogen-partial-000000"}, true},
-        {".kavogen-run-R4t5Y6", {"page.asp.kavogen-partial-Zz9Yy8", "mine.txt"}, false},
-        {".kavogen-run-U7i8O9", {}, true},
-        {".kavogen-run-Ab12C", {"page.asp.kavogen-partial-Zz9Yy8"}, false}, // five characters: not a run's
+    // Left by killed runs: one sub-folder as the run left it, one that also holds a file of the
+    // user's (which keeps it), one whose temporary file is gone already.
+    const QString left = leaveKilledRunFolder(dir.path(), {QStringLiteral("page.asp"), QStringLiteral("site.css")});
+    const QString leftWithUsers = leaveKilledRunFolder(dir.path(), {QStringLiteral("page.asp")});
+    const QString leftEmptied = leaveKilledRunFolder(dir.path(), {QStringLiteral("page.asp")});
+    ASSERT_FALSE(left.isEmpty() || leftWithUsers.isEmpty() || leftEmptied.isEmpty());
+    ASSERT_EQ(entriesOf(folder.filePath(left)).filter(QStringLiteral(".kavogen-partial-")).size(), 2);
+    writeUserFile(folder.filePath(leftWithUsers + QStringLiteral("/mine.txt")));
+    for (const QString &partial : entriesOf(folder.filePath(leftEmptied)).filter(QStringLiteral(".kavogen-partial-")))
+        ASSERT_TRUE(QFile::remove(folder.filePath(leftEmptied + QLatin1Char('/') + partial)));
+    // The user's folders named like a run's sub-folder: with files named like temporary files,
+    // empty, a name of five characters, and a copy of a stopped run's sub-folder, mark and all.
+    struct UsersFolder { QString folder; QStringList files; };
+    const QStringList leftFiles = entriesOf(folder.filePath(left));
+    const UsersFolder usersFolders[] = {
+        {QStringLiteral(".kavogen-run-Q1w2E3"), {"page.asp.kavogen-partial-Zz9Yy8", "site.css.kavogen-partial-000000"}},
+        {QStringLiteral(".kavogen-run-U7i8O9"), {}},
+        {QStringLiteral(".kavogen-run-Ab12C"), {"page.asp.kavogen-partial-Zz9Yy8"}},
+        {QStringLiteral(".kavogen-run-C0p1ed"), leftFiles},
     };
-    for (const Left &left : lefts) {
-        ASSERT_TRUE(folder.mkdir(QString::fromUtf8(left.folder)));
-        for (const QString &file : left.files)
-            writeUserFile(folder.filePath(QString::fromUtf8(left.folder) + QLatin1Char('/') + file));
+    for (const UsersFolder &made : usersFolders) {
+        ASSERT_TRUE(folder.mkdir(made.folder));
+        for (const QString &file : made.files) {
+            const QString path = folder.filePath(made.folder + QLatin1Char('/') + file);
+            if (made.files == leftFiles)
+                ASSERT_TRUE(QFile::copy(folder.filePath(left + QLatin1Char('/') + file), path));
+            else
+                writeUserFile(path);
+        }
     }
     // A link named like a run's sub-folder is not followed.
     ASSERT_TRUE(folder.mkdir(QStringLiteral("elsewhere")));
@@ -316,9 +335,19 @@ TEST(OutputFileWriter, WhatAStoppedRunLeftIsRemovedAndNothingElse)
     removeLeftTemporaryFiles(dir.path());
     for (const QString &name : users)
         EXPECT_EQ(contents(folder.filePath(name)), QByteArray("x")) << name.toStdString();
-    for (const Left &left : lefts)
-        EXPECT_EQ(QFileInfo::exists(folder.filePath(QString::fromUtf8(left.folder))), !left.removed) << left.folder;
-    EXPECT_EQ(entriesOf(folder.filePath(QStringLiteral(".kavogen-run-R4t5Y6"))), QStringList{QStringLiteral("mine.txt")});
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(left)));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(leftEmptied)));
+    EXPECT_EQ(entriesOf(folder.filePath(leftWithUsers)), QStringList{QStringLiteral("mine.txt")});
+    for (const UsersFolder &kept : usersFolders) {
+        SCOPED_TRACE(kept.folder.toStdString());
+        QStringList expected = kept.files;
+        expected.sort();
+        EXPECT_EQ(entriesOf(folder.filePath(kept.folder)), expected);
+        if (kept.files != leftFiles) {
+            for (const QString &file : kept.files)
+                EXPECT_EQ(contents(folder.filePath(kept.folder + QLatin1Char('/') + file)), QByteArray("x"));
+        }
+    }
     EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("elsewhere/page.asp.kavogen-partial-Zz9Yy8"))));
 
     // The sub-folder of a batch still writing (another run into the same folder) stays, and the

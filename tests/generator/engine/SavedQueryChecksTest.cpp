@@ -6,12 +6,18 @@
 #include "generator/ui/generate/frmOverwritePrompt.h"
 #include "tests/generator/engine/GenerationFixture.h"
 #include "tests/support/MariadbSessionLog.h"
+#include "tests/support/MissingServers.h"
+#include "tests/support/PostgresServerLog.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
 #include "tests/support/ServerTestDatabase.h"
 #include "tests/support/TestSeams.h"
 
 #include <QDir>
+#include <QRegularExpression>
+
+#include <functional>
+#include <iostream>
 
 namespace {
 
@@ -98,4 +104,148 @@ TEST_F(SavedQueryChecks, EachSavedQueryCostsMariadbOneStatement)
         << report.refusals.first().toStdString();
     EXPECT_TRUE(report.refusals.first().contains(QStringLiteral("kv_counted_gone"))) << report.refusals.first().toStdString();
     EXPECT_TRUE(QFileInfo::exists(QDir(deployment.path()).filePath(QStringLiteral("kvCounted099_List.asp"))));
+}
+
+namespace {
+
+// The database a connection string names.
+QString databaseOf(const QString &connection)
+{
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("Database=([^;]*)"), QRegularExpression::CaseInsensitiveOption).match(connection);
+    return m.captured(1);
+}
+
+// The sessions opened on one database of a test server, and the statements they ran, from now
+// on: PostgreSQL's log, MariaDB's general log (on while this lives). `server` reaches another
+// database of the server.
+class DatabaseSessions
+{
+public:
+    DatabaseSessions(const QString &server, const QString &database, bool postgres)
+        : m_server(server), m_database(database), m_postgres(postgres)
+    {
+        if (postgres) {
+            m_postgresLog = std::make_unique<PostgresServerLog>(server, database);
+            m_postgresLog->start();
+        } else {
+            m_mariadbLog = std::make_unique<MariadbSessionLog>(server);
+            m_since = now();
+        }
+    }
+    bool available() const { return !m_postgres || m_postgresLog->available(); }
+    // Counts from here on.
+    void restart()
+    {
+        if (m_postgres)
+            m_postgresLog->start();
+        else
+            m_since = now();
+    }
+    int connections() const
+    {
+        if (m_postgres)
+            return m_postgresLog->counts().connections;
+        return rawOdbcRows(m_server, QStringLiteral("SELECT COUNT(*) FROM mysql.general_log WHERE command_type = 'Connect' "
+                                                    "AND event_time >= '%1' AND CONVERT(argument USING utf8mb4) LIKE '%% on %2 %%'")
+                                         .arg(m_since, m_database))
+            .value(0)
+            .toInt();
+    }
+    int statements() const
+    {
+        if (m_postgres)
+            return m_postgresLog->counts().statements;
+        return rawOdbcRows(m_server,
+                           QStringLiteral("SELECT COUNT(*) FROM mysql.general_log l WHERE l.event_time >= '%1' AND "
+                                          "l.command_type IN ('Query', 'Prepare', 'Execute') AND l.thread_id IN "
+                                          "(SELECT c.thread_id FROM mysql.general_log c WHERE c.command_type = 'Connect' "
+                                          "AND c.event_time >= '%1' AND CONVERT(c.argument USING utf8mb4) LIKE '%% on %2 %%')")
+                               .arg(m_since, m_database))
+            .value(0)
+            .toInt();
+    }
+
+private:
+    QString now() const
+    {
+        return rawOdbcRows(m_server, QStringLiteral("SELECT DATE_FORMAT(NOW(6), '%Y-%m-%d %H:%i:%s.%f')")).value(0);
+    }
+
+    QString m_server, m_database;
+    bool m_postgres;
+    std::unique_ptr<PostgresServerLog> m_postgresLog;
+    std::unique_ptr<MariadbSessionLog> m_mariadbLog;
+    QString m_since;
+};
+
+} // namespace
+
+// Saving queries from the query window (each save checks its statement twice) takes one session of
+// the program's own, kept from one save to the next, until the window closes; a generation run
+// checks all its saved queries in one session more. The stored columns and the run's pages are as
+// before.
+TEST_F(SavedQueryChecks, SavedQueryStoresShareOneSessionAndARunChecksInOneMore)
+{
+    MissingServers missing;
+    struct Server
+    {
+        const char *name;
+        QString connection;
+        bool postgres;
+    };
+    const Server servers[] = {{"PostgreSQL", postgresOdbcConnectionString(), true},
+                              {"MariaDB", mariadbOdbcConnectionString(), false}};
+    selectTemplates({QStringLiteral("Asp_Index.kvt"), QStringLiteral("Asp_List.kvt")});
+    for (const Server &server : servers) {
+        if (missing.leftOut(QString::fromLatin1(server.name), server.connection))
+            continue;
+        SCOPED_TRACE(server.name);
+        ServerTestDatabase database(server.connection, QStringLiteral("kavo_sessions_"), server.postgres);
+        run(QStringLiteral("DELETE FROM tblSelectedTable"));
+        run(QStringLiteral("UPDATE tblConnection SET ConnectionString = %1, DBMSName = %2 WHERE Connection = 'Main'")
+                .arg(sqlText(database.connection()), sqlText(server.postgres ? QStringLiteral("PostgreSQL")
+                                                                               : QStringLiteral("MariaDB"))));
+        rawOdbcRows(database.connection(), QStringLiteral("CREATE TABLE kv_sessions_q (id INTEGER PRIMARY KEY, label VARCHAR(20))"));
+        // Counted from another database of the server: the counting's own sessions are not counted.
+        DatabaseSessions sessions(server.connection, databaseOf(database.connection()), server.postgres);
+        if (!sessions.available()) {
+            missing.note(QStringLiteral("PostgreSQL's server log (KAVO_PG_LOG)"));
+            continue;
+        }
+        constexpr int count = 100;
+        const QString statement = QStringLiteral("SELECT id, label FROM kv_sessions_q ORDER BY label");
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("Kept%1").arg(i, 3, 10, QLatin1Char('0'));
+            ASSERT_FALSE(gUIDataLayer->CheckHasDuplicates(QStringLiteral("Main"), statement));
+            ASSERT_TRUE(storeSavedQuery(name, statement));
+            selectTable(name);
+        }
+        const int storeConnections = sessions.connections(), storeStatements = sessions.statements();
+        std::cout << server.name << ": " << count << " saves: " << storeConnections << " connections, "
+                  << storeStatements << " statements" << std::endl;
+        EXPECT_EQ(storeConnections, 1);
+        EXPECT_EQ(rowCount("SELECT COUNT(*) AS N FROM tblColumn WHERE TableName LIKE 'Kept%'"), 2 * count);
+
+        // The window closes: its session goes, and the next save opens one of its own again.
+        gUIDataLayer->closeSavedQuerySession();
+        sessions.restart();
+        ASSERT_TRUE(storeSavedQuery(QStringLiteral("Kept000"), statement));
+        EXPECT_EQ(sessions.connections(), 1);
+        gUIDataLayer->closeSavedQuerySession();
+
+        sessions.restart();
+        ScriptedMessages messages;
+        Generator generator(&monitor);
+        generator.Generate(dir.path(), dir.filePath(QStringLiteral("Build")), QStringLiteral("Sales"));
+        const int runConnections = sessions.connections(), runStatements = sessions.statements();
+        std::cout << server.name << ": a run of " << count << " saved queries: " << runConnections << " connections, "
+                  << runStatements << " statements" << std::endl;
+        // One asks the server's name, one checks the queries.
+        EXPECT_LE(runConnections, 2);
+        EXPECT_TRUE(generator.report().refusals.isEmpty()) << generator.report().summary().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(QDir(deployment.path()).filePath(QStringLiteral("kvKept099_List.asp"))));
+    }
+    if (missing.any())
+        GTEST_SKIP() << missing.reason();
 }

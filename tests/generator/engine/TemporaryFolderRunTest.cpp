@@ -7,9 +7,11 @@
 
 #include "tests/generator/engine/GenerationFixture.h"
 #include "tests/generator/engine/TemporaryFolderSwitch.h"
+#include "tests/generator/engine/UnnamedFileBytes.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,8 +25,15 @@ class QuietRunMonitor : public GenerationMonitor
 public:
     int cancelValue() const override { return 0; }
     void setCancelValue(int) override {}
-    void showFileTypeIcon(const QString &) override {}
+    void showFileTypeIcon(const QString &name) override
+    {
+        if (onIcon)
+            onIcon(name);
+    }
     OverwriteAnswer askOverwrite(const QString &) override { return {vb::No, false}; }
+
+    // Called as each file's icon is shown, before the file is written.
+    std::function<void(const QString &)> onIcon;
 };
 
 class TemporaryFolderRun : public GenerationTest
@@ -155,4 +164,61 @@ TEST_F(TemporaryFolderLargeRun, ThreeThousandTablesAreWrittenAsWithAmpleRoomWhat
     useTables(tables);
     if (!expectEveryRoomWritesAsAmple(tables, [this] { return generateAfreshHashed(); }))
         GTEST_SKIP() << "no small file system could be mounted here (that needs the right to mount)";
+}
+
+// A byte of the run's temporary data changed while the run writes (by another process, or a
+// failing disk): the files made from the changed part are not written, their old files stay, and
+// the run's end names each with the reason; the files made before are written as ever.
+TEST_F(TemporaryFolderRun, AByteChangedInTheRunsTemporaryDataLeavesOutTheFilesMadeFromItAndNamesThem)
+{
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
+    const QMap<QString, QByteArray> whole = generateAfresh();
+    ASSERT_EQ(whole.size(), 4 * 3 + 8);
+
+    QTemporaryDir folder;
+    const TemporaryFolderSwitch switched(folder.path());
+    QDir(deployment.path()).removeRecursively();
+    QDir().mkpath(deployment.path());
+    const QString old = QDir(deployment.path()).filePath(QStringLiteral("kvOrders_List.asp"));
+    {
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the old page");
+    }
+    QuietRunMonitor monitor;
+    int changed = 0;
+    QStringList globalFiles;
+    monitor.onIcon = [&](const QString &name) {
+        // The global files come first; at the first object's file every unnamed file of the run
+        // in the temporary folder gets one byte changed in its middle.
+        if (changed == 0 && name.startsWith(QLatin1String("kv")) && name.endsWith(QLatin1String(".asp")))
+            changed = changeUnnamedFiles(folder.path(), [](int fd, qint64 size) { EXPECT_TRUE(flipByte(fd, size / 2)); });
+        if (changed == 0)
+            globalFiles << name;
+    };
+    Generator generator(&monitor);
+    generator.Generate(dir.path(), deployment.path(), QStringLiteral("Sales"));
+    ASSERT_GT(changed, 0);
+
+    const RunReport &report = generator.report();
+    const QMap<QString, QByteArray> written = deployedFiles();
+    EXPECT_EQ(report.filesWritten, globalFiles.size());
+    // What was written is right; the old page stays as it was.
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        if (it.key() == QLatin1String("kvOrders_List.asp"))
+            EXPECT_EQ(it.value(), QByteArray("the old page"));
+        else
+            EXPECT_EQ(it.value(), whole.value(it.key())) << it.key().toStdString();
+    }
+    EXPECT_EQ(written.size(), globalFiles.size() + 1);
+    // Every object's file is named with the reason.
+    EXPECT_EQ(report.refusals.size(), 4 * 3) << report.summary().toStdString();
+    for (const QString &line : report.refusals)
+        EXPECT_TRUE(line.contains(QLatin1String("was changed after it was written there"))) << line.toStdString();
+    for (const char *name : {"kvOrders_List.asp", "kvCustomers_Edit.asp", "kvOrderLines_View.asp"}) {
+        const QString head = QLatin1String(name) + QStringLiteral(": ");
+        EXPECT_EQ(report.refusals.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(head))).size(), 1)
+            << name;
+    }
+    EXPECT_TRUE(entriesBesideFiller(folder.path()).isEmpty());
 }

@@ -281,8 +281,10 @@ SqliteType sqliteTypeOfStoredDate(const SqliteType &declared, sqlite3_stmt *stat
 void appendSqliteValue(ValueStore &out, sqlite3_stmt *statement, int column, DataTypeEnum type)
 {
     const int storage = sqlite3_column_type(statement, column);
+    // A yes/no column that holds none reads Null like any other: reading it as No would show
+    // "False" and make a later No look unchanged, so none could never become No.
     if (storage == SQLITE_NULL)
-        return type == adBoolean ? out.appendBool(false) : out.appendNull();
+        return out.appendNull();
     qsizetype n = 0;
     switch (type) {
     case adBoolean:

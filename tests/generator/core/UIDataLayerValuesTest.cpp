@@ -113,7 +113,8 @@ TEST_F(UIDataLayerValuesTest, CodeMappingValues)
     EXPECT_EQ(mapped, (QStringList{"bit=", "int=int"}));
     ado::Recordset unmapped = data.GetFieldTypesForAttribute("Missing");
     EXPECT_TRUE(unmapped.field("Mapping").isNull());
-    EXPECT_FALSE(unmapped.field("Check").toBool());
+    // The attribute's yes/no of a type it does not map is none, as every joined-in value is.
+    EXPECT_TRUE(unmapped.field("Check").isNull());
 }
 
 TEST_F(UIDataLayerValuesTest, ProcedureParameterValues)

@@ -207,3 +207,26 @@ inline QStringList linksTo(const QString &output, const QString &page)
         out << it.next().captured(1);
     return out;
 }
+
+// The cells a list page shows for each row after its links (entities decoded, a blank cell
+// empty),
+// by the key of the row's first link to the given page.
+inline QMap<QString, QStringList> listedCellsByKey(const QString &output, const QString &linkedPage)
+{
+    static const QRegularExpression row(QStringLiteral("<tr class=\"NormalText\">(.*?)</tr>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cell(QStringLiteral("<td valign=\"top\">(.*?)</td>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    QMap<QString, QStringList> out;
+    for (auto rows = row.globalMatch(output); rows.hasNext();) {
+        const QString text = rows.next().captured(1);
+        const QStringList links = linksTo(text, linkedPage);
+        if (links.isEmpty())
+            continue;
+        QStringList cells;
+        for (auto found = cell.globalMatch(text); found.hasNext();)
+            cells << fixtureHtmlDecoded(found.next().captured(1).replace(QLatin1String("&nbsp;"), QLatin1String(" "))).trimmed();
+        out.insert(linkQuery(links.first()).value(0).second, cells);
+    }
+    return out;
+}

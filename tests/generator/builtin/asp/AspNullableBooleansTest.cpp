@@ -1,8 +1,9 @@
 // The generated ASP edit page keeps what a yes/no column that allows none holds: on SQLite,
 // PostgreSQL and MariaDB a table of elements holds such columns with none, yes and no, and the
 // edit page saves its rows through record sets and through SQL statements; what it writes is read
-// back through the database's own client. The list page's keyword search on the same table, whose
-// searchable columns are all numbers or yes/no values, finds no row for a word.
+// back through the database's own client. The list, view and saved-query list pages show none
+// blank and the edit page tells none from no. The list page's keyword search on the same table,
+// whose searchable columns are all numbers or yes/no values, finds no row for a word.
 #include "tests/generator/builtin/asp/AspGeneratedSites.h"
 #include "tests/support/QStringPrinter.h"
 
@@ -47,8 +48,40 @@ protected:
         extractFixture(site, GetParam(), elementStatements(GetParam()));
         if (site.connectionString.isEmpty() || !site.failure.isEmpty())
             return;
+        // A saved query listing the yes/no columns as they are.
+        gUIDataLayer->SetTableQuery(QStringLiteral("Main"), QStringLiteral("element_flags"),
+                                    QStringLiteral("[Query]\r\nBegin SQLData\r\nSQLStatement=SELECT element_id, metal, radioactive FROM ")
+                                        + site.owner + QStringLiteral("elements\r\nEnd SQLData\r\n"));
+        gUIDataLayer->SetSelectedTable(QStringLiteral("Main"), QStringLiteral("element_flags"), true);
         prepareAspSite();
         site.siteFolders = generateAspSites(site, elementMethods);
+    }
+
+    // How the list and view pages show none, yes and no: blank, and the value as the database
+    // gives it (MariaDB's BOOLEAN is a number).
+    QString shownState(const QString &state) const
+    {
+        if (state == QLatin1String("NULL"))
+            return {};
+        if (GetParam() == FixtureDatabase::Mariadb)
+            return state;
+        return state == QLatin1String("1") ? QStringLiteral("True") : QStringLiteral("False");
+    }
+
+    // The metal column's state of a row: NULL, 1 or 0.
+    QString metalOf(int id) const
+    {
+        return rawElements().value(id - 1).section(QLatin1Char('|'), 1, 1);
+    }
+
+    // Sets the metal column of a row as stored by a statement of the database's own.
+    void storeMetal(int id, const QString &state) const
+    {
+        QString value = state;
+        if (GetParam() == FixtureDatabase::Postgres && state != QLatin1String("NULL"))
+            value = state == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        executeOnFixture(*fixture, QStringLiteral("UPDATE %1elements SET metal = ") + value
+                                       + QStringLiteral(" WHERE element_id = ") + QString::number(id));
     }
 
     // Each row as the database's client gives it, with the yes/no values as 1, 0 or NULL whatever
@@ -121,6 +154,73 @@ TEST_P(AspNullableBooleans, ASaveKeepsNoneYesAndNoAndWritesWhatWasPicked)
         executeOnFixture(*fixture, elementStatements(GetParam()).last());
         ASSERT_EQ(text(rawElements()), text(stored));
     }
+}
+
+// None, yes and no are shown as three states on every page: the list pages of the table and of a
+// saved query and the view page show none blank, and the edit page selects none, yes or no and
+// keeps that state in its hidden "was" value, by both data access methods.
+TEST_P(AspNullableBooleans, EveryPageShowsNoneYesAndNoApart)
+{
+    const QStringList states = {"NULL", "1", "0"}; // metal of rows 1, 2 and 3
+    for (int id : {1, 2, 3})
+        ASSERT_EQ(metalOf(id), states.value(id - 1));
+    for (const QString &method : elementMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const QMap<QString, QStringList> listed
+            = listedCellsByKey(runPage(host, QStringLiteral("kv_elements_List.asp")).output, QStringLiteral("kv_elements_View.asp"));
+        const QString queryList = runPage(host, QStringLiteral("kv_element_flags_List.asp")).output;
+        for (int id : {1, 2, 3}) {
+            SCOPED_TRACE(id);
+            const QString state = states.value(id - 1);
+            const QString key = QString::number(id);
+            EXPECT_EQ(listed.value(key).value(1), shownState(state)) << listed.value(key).join(QLatin1Char('|')).toStdString();
+
+            // The saved query's list has no links: its rows are the rows of three cells.
+            const QRegularExpression queryRow(QStringLiteral("<td valign=\"top\">%1</td>\\s*<td valign=\"top\">([^<]*)</td>").arg(id));
+            const QRegularExpressionMatch inQuery = queryRow.match(queryList);
+            ASSERT_TRUE(inQuery.hasMatch()) << queryList.toStdString();
+            EXPECT_EQ(inQuery.captured(1).replace(QLatin1String("&nbsp;"), QString()).trimmed(), shownState(state));
+
+            const QString view = runPage(host, QStringLiteral("kv_elements_View.asp"), {{"element_id", key}}).output;
+            const QRegularExpression viewCell(QStringLiteral("<b>metal:</b></td>\\s*<td[^>]*>\\s*(.*?)\\s*</td>"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+            const QRegularExpressionMatch inView = viewCell.match(view);
+            ASSERT_TRUE(inView.hasMatch()) << view.toStdString();
+            EXPECT_EQ(inView.captured(1).replace(QLatin1String("&nbsp;"), QString()).trimmed(), shownState(state));
+
+            if (GetParam() == FixtureDatabase::Mariadb)
+                continue; // a number, edited in a text box
+            const QString edit = runPage(host, elementEditPage, {{"element_id", key}}).output;
+            const AspPageHost::Values posted = fixtureFormValues(edit);
+            const QString stateForm = state == QLatin1String("NULL") ? QString() : state;
+            EXPECT_TRUE(posted.contains({QStringLiteral("metal"), stateForm})) << edit.toStdString();
+            EXPECT_TRUE(posted.contains({QStringLiteral("metalWas"), stateForm})) << edit.toStdString();
+        }
+    }
+}
+
+// Every state can become every other one, and a save that keeps it writes nothing: from none,
+// yes and no to none, yes and no, each read back through the database's own client.
+TEST_P(AspNullableBooleans, EveryStateCanBeSetToEveryState)
+{
+    if (GetParam() == FixtureDatabase::Mariadb)
+        GTEST_SKIP() << "MariaDB's BOOLEAN is a number, edited in a text box";
+    const QStringList states = {"NULL", "1", "0"};
+    for (const QString &method : elementMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (const QString &from : states) {
+            for (const QString &to : states) {
+                SCOPED_TRACE((from + QStringLiteral(" to ") + to).toStdString());
+                storeMetal(1, from);
+                ASSERT_EQ(metalOf(1), from);
+                saveElement(host, 1, {{"FormAction", "Update"}, {"metal", to == QLatin1String("NULL") ? QString() : to}});
+                EXPECT_EQ(metalOf(1), to);
+            }
+        }
+    }
+    storeMetal(1, QStringLiteral("NULL"));
 }
 
 // A new record takes none, yes or no as picked, none when nothing is picked.

@@ -518,7 +518,8 @@ const Pinned pinned[] = {
     {SP, "GetOrderTotals", "",
      {"<td valign=\"top\" nowrap><u><b>Customer</b></u></td>", "<td valign=\"top\" nowrap><u><b>Total</b></u></td>",
       "</tr>", "<% Do until rstWork.EOF %>"}},
-    {SP, "GetOrderTotals", "", {"<td valign=\"top\"><%=DisplayField(rstWork(\"Customer\"))%></td>"}},
+    {SP, "GetOrderTotals", "",
+     {"<td valign=\"top\"><%=DisplayField(ShownValue(rstWork(\"Customer\").Value, rstWork(\"Customer\").Type))%></td>"}},
 
     // The site files.
     {"Asp_Globalasa.kvt", "", "",

@@ -7,6 +7,7 @@
 #include "tests/generator/schema/SchemaFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/SqliteFile.h"
+#include "tests/support/RawRows.h"
 
 #include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/modGlobals.h"
@@ -242,6 +243,35 @@ TEST_P(AspRoutinePages, TheStoredProcedurePageRunsAFunctionAndShowsOutputValues)
         ASSERT_TRUE(scale.error.isEmpty()) << failure(scale).toStdString();
         EXPECT_TRUE(scale.output.contains(QStringLiteral("p_total:</b> 30<"))) << scale.output.toStdString();
     }
+}
+
+// A set-returning function's rows show each time as psql shows it: a time(3) with its
+// milliseconds, in 24-hour form, never as a clock time ("10:02:14 AM").
+TEST_P(AspRoutinePages, TheStoredProcedurePageShowsTimesAsTheDatabaseClientDoes)
+{
+    if (GetParam() != RoutineDatabase::Postgres)
+        GTEST_SKIP() << "a PostgreSQL function returning rows";
+    execute(QStringLiteral("CREATE FUNCTION shift_times() RETURNS TABLE (shift_id integer, starts time(3), ends time)"
+                           " AS 'VALUES (1, TIME ''10:02:14.002'', TIME ''22:30:00''), (2, NULL, TIME ''00:00:00.5'')'"
+                           " LANGUAGE sql"));
+    addRoutine(QStringLiteral("public.shift_times"), {});
+    addColumn(QStringLiteral("public.shift_times"), 1, {QStringLiteral("shift_id"), QStringLiteral("int"), 4, true});
+    addColumn(QStringLiteral("public.shift_times"), 2, {QStringLiteral("starts"), QStringLiteral("datetime"), 8, true});
+    addColumn(QStringLiteral("public.shift_times"), 3, {QStringLiteral("ends"), QStringLiteral("datetime"), 8, true});
+    gUIDataLayer->SetDefaultDescription();
+    generate(QStringLiteral("RecordSets"));
+    AspPageHost host(site);
+
+    const QStringList shown = rawOdbcRows(connectionString, QStringLiteral("SELECT * FROM shift_times() ORDER BY 1"));
+    ASSERT_EQ(shown, QStringList({"1|10:02:14.002|22:30:00", "2|<null>|00:00:00.5"}));
+    const AspPageHost::Result page
+        = host.run(QStringLiteral("kv_shift_times_StoredProcedureExecute.asp"), {}, {{"btnExecute", "Execute"}});
+    ASSERT_TRUE(page.error.isEmpty()) << failure(page).toStdString();
+    for (const char *time : {"10:02:14.002", "22:30:00", "00:00:00.5"})
+        EXPECT_TRUE(page.output.contains(QStringLiteral("<td valign=\"top\">%1</td>").arg(QString::fromUtf8(time))))
+            << time << "\n" << page.output.toStdString();
+    for (const char *wrong : {" AM", " PM", "1899"})
+        EXPECT_FALSE(page.output.contains(QString::fromUtf8(wrong))) << wrong << "\n" << page.output.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, AspRoutinePages,

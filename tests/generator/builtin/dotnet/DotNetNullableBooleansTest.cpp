@@ -188,6 +188,38 @@ TEST_P(DotNetNullableBooleans, CSharpSaveKeepsNoneYesAndNoAndWritesWhatWasPicked
     }
 }
 
+// Every state can become every other one: from none, yes and no to none, yes and no, each read
+// back through the database's own client.
+TEST_P(DotNetNullableBooleans, CSharpSetsEveryStateToEveryState)
+{
+    const bool numbers = GetParam() == FixtureDatabase::Mariadb;
+    const QStringList states = {"NULL", "1", "0"};
+    for (const QString &method : booleanMethods) {
+        SCOPED_TRACE(method.toStdString());
+        const dotnet::EditPage page = editPage(method);
+        ASSERT_TRUE(page.folder) << "the edit page does not compile";
+        for (const QString &from : states) {
+            for (const QString &to : states) {
+                SCOPED_TRACE((from + QStringLiteral(" to ") + to).toStdString());
+                QString stored = from;
+                if (GetParam() == FixtureDatabase::Postgres && from != QLatin1String("NULL"))
+                    stored = from == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                rawOdbcRows(odbcConnection(),
+                            QStringLiteral("UPDATE %1elements SET metal = %2 WHERE element_id = 1").arg(fixture->owner, stored));
+                ASSERT_EQ(storedStates().value(0).section(QLatin1Char('|'), 1, 1), from);
+                QString pick = to == QLatin1String("NULL") ? QString() : to;
+                if (!numbers && !pick.isEmpty())
+                    pick = pick == QLatin1String("1") ? QStringLiteral("True") : QStringLiteral("False");
+                const QStringList lines = dotnet::runEditPage(
+                    page, QStringLiteral("1"), {(numbers ? QStringLiteral("txtmetal=") : QStringLiteral("cbometal=")) + pick});
+                EXPECT_TRUE(lines.contains(QStringLiteral("SAVED|True|"))) << lines.join('\n').toStdString();
+                EXPECT_EQ(storedStates().value(0).section(QLatin1Char('|'), 1, 1), to);
+            }
+        }
+        restore();
+    }
+}
+
 // A new record takes none, yes or no as picked, none where nothing is picked.
 TEST_P(DotNetNullableBooleans, CSharpNewRecordTakesWhatWasPicked)
 {

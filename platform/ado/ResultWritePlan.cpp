@@ -4,6 +4,7 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/OdbcConnection.h"
+#include "platform/ado/PostgresTableFacts.h"
 #include "platform/ado/RecordsetData.h"
 #include "platform/ado/ResultOrigin.h"
 #include "platform/ado/ResultPlan.h"
@@ -33,6 +34,11 @@ struct TableFacts
     QHash<QString, bool> columns; // its columns, upper-cased, and whether the database computes each
     QString othersMayChange;      // see ResultWritePlan
     QStringList rowKey;           // its primary key, to read a shown row again by
+    // PostgreSQL (PostgresTable): whether it is partitioned, whether rules rewrite a write of it,
+    // and it with the tables inheriting from it.
+    bool partitioned = false;
+    bool rules = false;
+    std::optional<TableFamily> family;
 };
 
 Parameter factText(const QString &value)
@@ -110,6 +116,14 @@ QString relationKind(ProviderConnection &provider, const ColumnInfo &place)
     return kind.value(0) == QLatin1String("S") ? QStringLiteral("a sequence") : QString();
 }
 
+QString othersMayChangeWords(const ColumnInfo &place)
+{
+    return QStringLiteral("The database may have changed other rows of %1 with this one (its triggers, a key of it "
+                          "that cascades, or a conflict that replaces a row): run the query again to see them as "
+                          "stored.")
+        .arg(place.baseTableName);
+}
+
 // Whether a write to one row of the table may change others of it, said in words; empty where
 // nothing tells so (or the session cannot say).
 QString othersMayChange(ProviderConnection &provider, const ColumnInfo &place)
@@ -153,10 +167,35 @@ QString othersMayChange(ProviderConnection &provider, const ColumnInfo &place)
     } catch (const ComError &) {
         return QString();
     }
-    return QStringLiteral("The database may have changed other rows of %1 with this one (its triggers, a key of it "
-                          "that cascades, or a conflict that replaces a row): run the query again to see them as "
-                          "stored.")
-        .arg(place.baseTableName);
+    return othersMayChangeWords(place);
+}
+
+// PostgreSQL: every fact in one question.
+std::optional<TableFacts> askPostgres(ProviderConnection &provider, const ColumnInfo &place)
+{
+    const std::optional<PostgresTable> table = askPostgresTable(provider, place.baseSchemaName, place.baseTableName);
+    TableFacts facts;
+    if (!table || !table->visible)
+        return facts;
+    facts.visible = true;
+    if (table->kind == QLatin1Char('S')) {
+        facts.kind = QStringLiteral("a sequence");
+        return facts;
+    }
+    facts.view = table->kind == QLatin1Char('v') || table->kind == QLatin1Char('m');
+    if (facts.view)
+        return facts;
+    facts.key = table->key;
+    facts.rowKey = table->key;
+    facts.identity = table->oid;
+    for (const auto &[name, computed] : table->columns)
+        facts.columns.insert(name.toUpper(), computed);
+    if (table->othersMayChange)
+        facts.othersMayChange = othersMayChangeWords(place);
+    facts.partitioned = table->kind == QLatin1Char('p');
+    facts.rules = table->rules;
+    facts.family = TableFamily{table->family, facts.partitioned};
+    return facts;
 }
 
 std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
@@ -164,6 +203,8 @@ std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
     TableFacts facts;
     try {
         ProviderConnection &provider = aside.provider();
+        if (provider.identity().database == DatabaseKind::PostgreSQL)
+            return askPostgres(provider, place);
         const QString catalog = listingCatalog(provider, place);
         facts.kind = relationKind(provider, place);
         if (!facts.kind.isEmpty()) {
@@ -306,20 +347,37 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
 
     // The rows are the table's stored rows one for one: the text, read as the session that ran it
     // reads it, and the database's plan, asked in that session's setting, both agree.
+    // PostgreSQL's catalogue tells all of the table in one question, its family among it, which
+    // the plan's reading then needs not ask again.
+    const bool postgres = asking.provider().identity().database == DatabaseKind::PostgreSQL;
+    std::optional<TableFacts> facts;
+    if (postgres)
+        facts = askTable(asking, *place);
     if (text) {
         for (const SqlReader &reader : readings)
             if (plan.reason.isEmpty())
                 plan.reason = uncertainOrigin(statement, reader, table);
-        if (plan.reason.isEmpty())
-            plan.reason = plannedDoubt(
-                plannedReads(asking.provider(), statement, *place, own ? QString() : settingOf(session)), table);
+        if (plan.reason.isEmpty()) {
+            std::optional<PlannedReads> reads =
+                plannedReads(asking.provider(), statement, *place, own ? QString() : settingOf(session),
+                             facts && facts->visible ? facts->family : std::nullopt);
+            // A record set no host named a session for (a generated page's) is the program's own
+            // reading of a parent table: its own rows are written, each only where no row of the
+            // tables inheriting from it could be the one shown.
+            if (own && reads && reads->reads == 1 && !reads->inheritors.isEmpty()) {
+                plan.inheritors = reads->inheritors;
+                reads->inheritors.clear();
+            }
+            plan.reason = plannedDoubt(reads, table);
+        }
         if (!plan.reason.isEmpty())
             return plan;
     }
 
-    std::optional<TableFacts> facts;
     const std::optional<bool> temporary = own ? ownTemporary(asking.provider(), *place) : std::nullopt;
-    if (temporary.value_or(false)) {
+    if (postgres) {
+        // Asked above.
+    } else if (temporary.value_or(false)) {
         // Its writing session alone knows it: its key and engine are asked there with the write.
         facts = TableFacts{};
         facts->visible = true;
@@ -340,6 +398,8 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     plan.place = *place;
     plan.identity = facts->identity;
     plan.ownTemporary = temporary;
+    plan.partitioned = facts->partitioned;
+    plan.rules = facts->rules;
     if (!own)
         // Questions about the result's keys (a field's key attribute) are answered from the plan,
         // not in the record set's session.

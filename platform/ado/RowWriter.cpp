@@ -505,15 +505,23 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
     const QString &identity = m_target.identity;
     const bool oidInStatement = writeEngineOf(m_provider) == WriteEngine::PostgreSQL && !identity.isEmpty()
                                 && std::all_of(identity.begin(), identity.end(), [](QChar c) { return c.isDigit(); });
+    const ResultWritePlan &plan = writePlanOf(m_data);
     QString sql = statement + where(row, parameters, update);
     if (oidInStatement)
-        sql += QStringLiteral(" AND tableoid = ") + identity;
+        // A partitioned table's rows are stored in its partitions, at any depth.
+        sql += plan.partitioned ? QStringLiteral(" AND tableoid IN (SELECT relid FROM pg_catalog.pg_partition_tree(")
+                                      + identity + QStringLiteral("))")
+                                : QStringLiteral(" AND tableoid = ") + identity;
+    if (oidInStatement && !plan.inheritors.isEmpty())
+        sql += noInheritorHolds(row, parameters);
     // PostgreSQL, a row found by the table's whole primary key: one statement finds the row, makes
     // sure the columns that find it are still the table's primary key (so it reaches one row at
     // most), writes it and returns it as stored (a trigger's changes, a new key, included) with
     // the database's answer whether each value written is held as given; a delete likewise. Outside
     // a transaction of the user's it needs none of its own.
-    const bool oneRowAtMost = oidInStatement && m_target.byKey;
+    // A table whose rules rewrite the write runs what they make of it, which may reach other rows:
+    // it is guarded, and read back after.
+    const bool oneRowAtMost = oidInStatement && m_target.byKey && !plan.rules;
     const bool returning = update && oneRowAtMost;
     QList<int> read, checked;
     if (oneRowAtMost)
@@ -531,7 +539,7 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
     // each statement and holds no transaction: the statement is the whole write. A write it
     // refuses then has nothing to undo: it reached no row, or the row kept its values.
     const bool alone = identityInStatement && m_target.byKey && identityKeepsKey(m_provider, identity)
-                       && writePlanOf(m_data).othersMayChange.isEmpty() && m_provider.canBeginTrans()
+                       && plan.othersMayChange.isEmpty() && m_provider.canBeginTrans()
                        && m_provider.knownTransactionState() == TransactionState::None;
     if (returning) {
         QStringList select = readColumns(read);
@@ -592,6 +600,14 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
     if (reached == 0) {
         if (oidInStatement)
             checkSameTable();
+        if (oidInStatement && !plan.inheritors.isEmpty()) {
+            undo();
+            raise(adoErr::RowNotFound, recordsetSource,
+                  QStringLiteral("The change is not written: the row shown is no row of %1's own now, or a table "
+                                 "that inherits from %1 (%2) holds a row of its key too, so which one is meant "
+                                 "cannot be told. Change it in the table that holds it.")
+                      .arg(m_target.shown, plan.inheritors.join(QStringLiteral(", "))));
+        }
         // The table's identity has changed: another table took the name (refused, in words), or
         // the table was rebuilt (OPTIMIZE, an ALTER TABLE that copies it, one that changes its
         // key), which its identity alone does not tell from a new table. Rebuilt, the write runs
@@ -612,9 +628,13 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
         }
         if (!m_target.mariadb) {
             undo();
-            refuseNotStored(QStringLiteral("the row was found, but the database wrote none (a row-level security "
-                                           "policy or a trigger of the table declined the change, or the table's "
-                                           "key is no longer the one the rows were read with)."));
+            refuseNotStored(plan.rules ? QStringLiteral("the row was found, but the database wrote none of it: a rule "
+                                                        "of the table does something else instead (psql's own "
+                                                        "statement reports 0 rows too).")
+                                       : QStringLiteral("the row was found, but the database wrote none (a row-level "
+                                                        "security policy or a trigger of the table declined the "
+                                                        "change, or the table's key is no longer the one the rows "
+                                                        "were read with)."));
         }
     }
     std::optional<std::vector<Variant>> stored;
@@ -658,13 +678,24 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
     // PostgreSQL returns the row as the UPDATE stored it, before the table's AFTER triggers ran;
     // a table with triggers has the row read again once they have, by its key as written (a key a
     // trigger changed keeps the row as returned).
-    if (returning && stored && !writePlanOf(m_data).othersMayChange.isEmpty() && keyAsWritten(row, *stored))
+    if (returning && stored && !plan.othersMayChange.isEmpty() && keyAsWritten(row, *stored))
         if (std::optional<std::vector<Variant>> after = readBack(row))
             stored = std::move(after);
     if (guard)
         guard->keep();
     m_data.writeNote = warnings;
     return stored;
+}
+
+QString RowWriter::noInheritorHolds(qint64 row, QList<Parameter> &parameters) const
+{
+    // The names inside the subquery are its own reading's columns; tableoid there is each row's.
+    QStringList terms;
+    for (int i : m_target.findBy)
+        addTerm(i, m_data.at(row, i), m_data.storedAt(row, i), terms, parameters);
+    return QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + m_target.table
+           + QStringLiteral(" WHERE tableoid <> ") + m_target.identity + QStringLiteral(" AND ")
+           + terms.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
 
 bool RowWriter::keyAsWritten(qint64 row, const std::vector<Variant> &stored) const

@@ -27,9 +27,7 @@ const QString tableQuestion = QStringLiteral(
     "f.confrelid = c.oid AND (f.confupdtype IN ('c', 'n', 'd') OR f.confdeltype IN ('c', 'n', 'd'))), "
     "'rules', EXISTS (SELECT 1 FROM pg_catalog.pg_rewrite r WHERE r.ev_class = c.oid AND r.ev_type IN ('2', "
     "'4')), "
-    "'family', (WITH RECURSIVE d(oid) AS (SELECT c.oid UNION SELECT h.inhrelid FROM pg_catalog.pg_inherits h "
-    "JOIN d ON h.inhparent = d.oid) SELECT json_agg(dn.nspname || '.' || dc.relname) FROM d JOIN "
-    "pg_catalog.pg_class dc ON dc.oid = d.oid JOIN pg_catalog.pg_namespace dn ON dn.oid = dc.relnamespace)) "
+    "'inherited', c.relhassubclass) "
     "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
     "WHERE n.nspname = ? AND c.relname = ?");
 
@@ -65,7 +63,7 @@ std::optional<PostgresTable> askPostgresTable(ProviderConnection &session, const
     out.key = texts(facts.value(QLatin1String("key")));
     out.othersMayChange = facts.value(QLatin1String("others")).toBool();
     out.rules = facts.value(QLatin1String("rules")).toBool();
-    out.family = texts(facts.value(QLatin1String("family")));
+    out.inherited = facts.value(QLatin1String("inherited")).toBool();
     return out;
 }
 

@@ -1,6 +1,6 @@
 // What PostgreSQL's catalogue says of a result's table, asked in one statement: what kind of
 // relation it is, its oid, columns, primary key, what a write of one row may also change, whether
-// rules rewrite a write of it, and the tables inheriting from it (its partitions among them).
+// rules rewrite a write of it, and whether tables inherit from it (its partitions among them).
 #pragma once
 
 #include "platform/ado/ProviderConnection.h"
@@ -25,8 +25,9 @@ struct PostgresTable
     QStringList key;  // its primary-key columns in key order; empty without one
     bool othersMayChange = false; // its triggers, or a key of it to itself that cascades
     bool rules = false;           // rules rewrite an UPDATE or DELETE of it
-    // It and every table inheriting from it, at any depth, each as "schema.name".
-    QStringList family;
+    // Whether tables inherit from it (or, partitioned, it has partitions); which ones the plan of
+    // a statement reading it asks where it needs to.
+    bool inherited = false;
 };
 
 // The table schema.name as session's catalogue tells it; nullopt where no relation has that name.

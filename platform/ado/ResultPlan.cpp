@@ -2,6 +2,7 @@
 #include "platform/ado/ResultPlan.h"
 
 #include "platform/ado/ResultOrigin.h"
+#include "platform/ado/RowWriterTerms.h"
 #include "platform/ado/SourceText.h"
 #include "platform/ado/SqlReader.h"
 #include "platform/ado/StatementWords.h"
@@ -168,24 +169,27 @@ std::optional<PlannedReads> plannedOver(ProviderConnection &session, const QStri
 std::optional<PlannedReads> postgresReads(ProviderConnection &session, const QString &statement,
                                           const ColumnInfo &column, const std::optional<TableFamily> &known)
 {
-    const QString text = planned(statement, SqlReader(SqlDialect::PostgreSQL, session.identity().quoting));
-    if (text.isEmpty())
-        return std::nullopt;
-    if (known) {
-        const QString own = column.baseSchemaName + QLatin1Char('.') + column.baseTableName;
-        if ((known->members.size() <= 1 || known->partitioned)
-            && readsTableAlone(text, SqlReader(SqlDialect::PostgreSQL, session.identity().quoting),
-                               column.baseTableName)) {
-            // One SELECT of the table alone, which nothing inherits from (or whose partitions are
-            // its own rows): one plain reading.
+    if (known && (known->members.size() <= 1 || known->partitioned)) {
+        // One SELECT of the table alone, which nothing inherits from (or whose partitions are its
+        // own rows), read so whichever way the session reads a backslash: one plain reading,
+        // told without asking the session anything.
+        const SqlReader on(SqlDialect::PostgreSQL, postgresQuoting(QStringLiteral("on")));
+        const SqlReader off(SqlDialect::PostgreSQL, postgresQuoting(QStringLiteral("off")));
+        const QString text = planned(statement, on);
+        if (!text.isEmpty() && text == planned(statement, off) && readsTableAlone(text, on, column.baseTableName)
+            && readsTableAlone(text, off, column.baseTableName)) {
             PlannedReads one;
             one.reads = 1;
             one.shownFromOne = true;
             return one;
         }
+    }
+    const QString text = planned(statement, SqlReader(SqlDialect::PostgreSQL, session.identity().quoting));
+    if (text.isEmpty())
+        return std::nullopt;
+    if (known && !known->members.isEmpty())
         return plannedOver(session, text, column, QSet<QString>(known->members.cbegin(), known->members.cend()),
                            known->partitioned);
-    }
     // The tables inheriting from the table, and whether it is partitioned.
     const QList<QStringList> family =
         planRows(session,
@@ -309,10 +313,13 @@ std::optional<PlannedReads> plannedReads(ProviderConnection &session, const QStr
     if (column.baseTableName.isEmpty())
         return std::nullopt;
     try {
-        switch (session.identity().database) {
-        case DatabaseKind::PostgreSQL: return postgresReads(session, statement, column, family);
-        case DatabaseKind::MariaDB: return mariadbReads(session, statement, column, sessionSetting);
-        case DatabaseKind::SQLite: return sqliteReads(session, statement, column);
+        // (Told by the session's driver: asking the session's identity would ask PostgreSQL's
+        // setting again after each statement.)
+        switch (writeEngineOf(session)) {
+        case WriteEngine::PostgreSQL: return postgresReads(session, statement, column, family);
+        case WriteEngine::MariaDB: return mariadbReads(session, statement, column, sessionSetting);
+        case WriteEngine::SqliteNative:
+        case WriteEngine::SqliteOdbc: return sqliteReads(session, statement, column);
         default: return std::nullopt;
         }
     } catch (const ComError &) {

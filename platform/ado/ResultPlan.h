@@ -29,8 +29,9 @@ struct PlannedReads
     bool shownFromOne = false;
 };
 
-// PostgreSQL: the table and every table inheriting from it, each as "schema.name", and whether
-// the table is partitioned, where already known (PostgresTable); the plan then asks nothing more.
+// PostgreSQL: the table and every table inheriting from it, each as "schema.name" (empty where not
+// known), and whether the table is partitioned, where already known (PostgresTable); the plan then
+// asks no more of them.
 struct TableFamily
 {
     QStringList members;

@@ -8,6 +8,7 @@
 #include "platform/ado/RecordsetData.h"
 #include "platform/ado/ResultOrigin.h"
 #include "platform/ado/ResultPlan.h"
+#include "platform/ado/RowWriterTerms.h"
 #include "platform/ado/SourceText.h"
 #include "platform/ado/TypeTraits.h"
 #include "platform/ado/WriteTarget.h"
@@ -35,7 +36,7 @@ struct TableFacts
     QString othersMayChange;      // see ResultWritePlan
     QStringList rowKey;           // its primary key, to read a shown row again by
     // PostgreSQL (PostgresTable): whether it is partitioned, whether rules rewrite a write of it,
-    // and it with the tables inheriting from it.
+    // and, where no table inherits from it, it alone as its family.
     bool partitioned = false;
     bool rules = false;
     std::optional<TableFamily> family;
@@ -194,7 +195,10 @@ std::optional<TableFacts> askPostgres(ProviderConnection &provider, const Column
         facts.othersMayChange = othersMayChangeWords(place);
     facts.partitioned = table->kind == QLatin1Char('p');
     facts.rules = table->rules;
-    facts.family = TableFamily{table->family, facts.partitioned};
+    if (!table->inherited)
+        facts.family = TableFamily{{place.baseSchemaName + QLatin1Char('.') + place.baseTableName}, facts.partitioned};
+    else if (facts.partitioned)
+        facts.family = TableFamily{{}, true}; // its partitions are its own rows, read as one
     return facts;
 }
 
@@ -203,7 +207,7 @@ std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
     TableFacts facts;
     try {
         ProviderConnection &provider = aside.provider();
-        if (provider.identity().database == DatabaseKind::PostgreSQL)
+        if (writeEngineOf(provider) == WriteEngine::PostgreSQL)
             return askPostgres(provider, place);
         const QString catalog = listingCatalog(provider, place);
         facts.kind = relationKind(provider, place);
@@ -308,7 +312,7 @@ std::optional<ColumnInfo> oneTable(const QList<ColumnInfo> &columns)
 // table, which the server's catalog does not list; nullopt elsewhere, or where it cannot be asked.
 std::optional<bool> ownTemporary(ProviderConnection &session, const ColumnInfo &place)
 {
-    if (session.identity().database != DatabaseKind::MariaDB)
+    if (writeEngineOf(session) != WriteEngine::MariaDB)
         return std::nullopt;
     try {
         return mariadbTemporary(session, writtenName(session, place.baseCatalogName) + QLatin1Char('.')
@@ -349,7 +353,7 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     // reads it, and the database's plan, asked in that session's setting, both agree.
     // PostgreSQL's catalogue tells all of the table in one question, its family among it, which
     // the plan's reading then needs not ask again.
-    const bool postgres = asking.provider().identity().database == DatabaseKind::PostgreSQL;
+    const bool postgres = writeEngineOf(asking.provider()) == WriteEngine::PostgreSQL;
     std::optional<TableFacts> facts;
     if (postgres)
         facts = askTable(asking, *place);
@@ -362,8 +366,8 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
                 plannedReads(asking.provider(), statement, *place, own ? QString() : settingOf(session),
                              facts && facts->visible ? facts->family : std::nullopt);
             // A record set no host named a session for (a generated page's) is the program's own
-            // reading of a parent table: its own rows are written, each only where no row of the
-            // tables inheriting from it could be the one shown.
+            // reading of a parent table: a row is written through it, as psql writes, where the
+            // values shown find it alone among the rows of the parent and its inheriting tables.
             if (own && reads && reads->reads == 1 && !reads->inheritors.isEmpty()) {
                 plan.inheritors = reads->inheritors;
                 reads->inheritors.clear();

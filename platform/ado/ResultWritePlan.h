@@ -64,8 +64,9 @@ struct ResultWritePlan
     // (no RETURNING, which such a rule refuses) and the row read back after.
     bool rules = false;
     // PostgreSQL: the tables inheriting from the table whose rows the result holds with its own
-    // (a record set a generated page opens of a parent table). A row is written only as a row of
-    // the table's own that none of theirs could be; empty where the result holds its rows alone.
+    // (a record set a generated page opens of a parent table). A row is written through the
+    // parent, as psql's UPDATE of it writes, only where the values shown find it alone among them
+    // all; empty where the result holds the table's own rows alone.
     QStringList inheritors;
     // The asking session answered every question the plan needed; a plan decided at a first need
     // in the record set's own session that it could not answer (a failed transaction) is decided

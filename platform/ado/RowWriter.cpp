@@ -508,20 +508,24 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
     const ResultWritePlan &plan = writePlanOf(m_data);
     QString sql = statement + where(row, parameters, update);
     if (oidInStatement)
-        // A partitioned table's rows are stored in its partitions, at any depth.
+        // A partitioned table's rows are stored in its partitions, a parent's read with the tables
+        // inheriting from it in those too, at any depth.
         sql += plan.partitioned ? QStringLiteral(" AND tableoid IN (SELECT relid FROM pg_catalog.pg_partition_tree(")
                                       + identity + QStringLiteral("))")
-                                : QStringLiteral(" AND tableoid = ") + identity;
-    if (oidInStatement && !plan.inheritors.isEmpty())
-        sql += noInheritorHolds(row, parameters);
+               : !plan.inheritors.isEmpty()
+                   ? QStringLiteral(" AND tableoid IN (WITH RECURSIVE d(oid) AS (SELECT ") + identity
+                         + QStringLiteral("::oid UNION SELECT i.inhrelid FROM pg_catalog.pg_inherits i JOIN d ON "
+                                          "i.inhparent = d.oid) SELECT oid FROM d)")
+                   : QStringLiteral(" AND tableoid = ") + identity;
     // PostgreSQL, a row found by the table's whole primary key: one statement finds the row, makes
     // sure the columns that find it are still the table's primary key (so it reaches one row at
     // most), writes it and returns it as stored (a trigger's changes, a new key, included) with
     // the database's answer whether each value written is held as given; a delete likewise. Outside
     // a transaction of the user's it needs none of its own.
-    // A table whose rules rewrite the write runs what they make of it, which may reach other rows:
-    // it is guarded, and read back after.
-    const bool oneRowAtMost = oidInStatement && m_target.byKey && !plan.rules;
+    // A table whose rules rewrite the write runs what they make of it, which may reach other rows,
+    // and a parent's key finds a row of each table inheriting from it too: such a write is
+    // guarded, and read back after.
+    const bool oneRowAtMost = oidInStatement && m_target.byKey && !plan.rules && plan.inheritors.isEmpty();
     const bool returning = update && oneRowAtMost;
     QList<int> read, checked;
     if (oneRowAtMost)
@@ -595,19 +599,17 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
     const QString warnings = update && m_target.mariadb ? serverWarnings() : QString();
     if (reached > 1) {
         undo();
+        if (!plan.inheritors.isEmpty())
+            raise(adoErr::ProviderFailed, recordsetSource,
+                  QStringLiteral("The change is not written: more than one row of %1 and the tables that inherit "
+                                 "from it (%2) holds the values shown, so which one is meant cannot be told. Change "
+                                 "it in the table that holds it.")
+                      .arg(m_target.shown, plan.inheritors.join(QStringLiteral(", "))));
         refuseSeveralRows();
     }
     if (reached == 0) {
         if (oidInStatement)
             checkSameTable();
-        if (oidInStatement && !plan.inheritors.isEmpty()) {
-            undo();
-            raise(adoErr::RowNotFound, recordsetSource,
-                  QStringLiteral("The change is not written: the row shown is no row of %1's own now, or a table "
-                                 "that inherits from %1 (%2) holds a row of its key too, so which one is meant "
-                                 "cannot be told. Change it in the table that holds it.")
-                      .arg(m_target.shown, plan.inheritors.join(QStringLiteral(", "))));
-        }
         // The table's identity has changed: another table took the name (refused, in words), or
         // the table was rebuilt (OPTIMIZE, an ALTER TABLE that copies it, one that changes its
         // key), which its identity alone does not tell from a new table. Rebuilt, the write runs
@@ -643,7 +645,8 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
         takeStoredChecks(checked, returned, size_t(read.size()));
     } else if (update && !returning) {
         stored = readBack(row);
-        if (!stored && m_target.byKey)
+        // (A parent's key may find a row of a table inheriting from it as well: no trigger is told.)
+        if (!stored && m_target.byKey && writePlanOf(m_data).inheritors.isEmpty())
             stored = readBackByValues(row);
     }
     // MariaDB found the row: where every changed value reads back as it was read and another was
@@ -685,17 +688,6 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
         guard->keep();
     m_data.writeNote = warnings;
     return stored;
-}
-
-QString RowWriter::noInheritorHolds(qint64 row, QList<Parameter> &parameters) const
-{
-    // The names inside the subquery are its own reading's columns; tableoid there is each row's.
-    QStringList terms;
-    for (int i : m_target.findBy)
-        addTerm(i, m_data.at(row, i), m_data.storedAt(row, i), terms, parameters);
-    return QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + m_target.table
-           + QStringLiteral(" WHERE tableoid <> ") + m_target.identity + QStringLiteral(" AND ")
-           + terms.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
 
 bool RowWriter::keyAsWritten(qint64 row, const std::vector<Variant> &stored) const

@@ -105,10 +105,6 @@ private:
     // PostgreSQL: the condition that the columns the row is found by (findBy) are still the whole
     // primary key of the table whose oid the rows were read with, with its parameters.
     QString keyStillKey(QList<Parameter> &parameters) const;
-    // PostgreSQL, a parent table read with the tables inheriting from it: the condition that no
-    // row of theirs holds the values the row is found by (as read), with its parameters; a row of
-    // the parent's own is then the only one the row shown can be.
-    QString noInheritorHolds(qint64 row, QList<Parameter> &parameters) const;
     // The base columns of the result as a statement reads them; read gets their indexes.
     QStringList readColumns(QList<int> &read) const;
     // The row `row` after a write: the values of `read` from values, the others as written or read.

@@ -546,8 +546,9 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
                                    : writtenName(provider, place) + QLatin1Char('.') + writtenName(provider, id.baseTableName);
     target.shown = place.isEmpty() ? id.baseTableName : place + QLatin1Char('.') + id.baseTableName;
     target.mariadb = naming.mariadb;
-    // A partitioned table's rows are its partitions' (ONLY would find none).
-    target.rows = naming.tellsPlace && naming.placing == Placing::Schema && !plan.partitioned
+    // A partitioned table's rows are its partitions' (ONLY would find none); a parent's, read with
+    // the tables inheriting from it, are theirs too.
+    target.rows = naming.tellsPlace && naming.placing == Placing::Schema && !plan.partitioned && plan.inheritors.isEmpty()
                       ? QStringLiteral("ONLY ") + target.table
                       : target.table;
     target.place = id;

@@ -1,9 +1,10 @@
 // The kinds of PostgreSQL tables users have, each edited through a record set opened as a
 // generated edit page opens one (its own session, `SELECT * FROM table WHERE key`, a lock that
 // writes) and read back by another session. Where psql's own UPDATE or DELETE of the row changes
-// exactly that row, the edit does the same; where the row shown is not one the database can tell
-// for certain (a child's row read through its parent, a rule that writes elsewhere), nothing is
-// written and the words say why.
+// exactly that row, the edit does the same (a child's row read through its parent included); where
+// the row shown is not one the database can tell for certain (a parent's and a child's row alike,
+// a rule that does nothing instead, a table renamed away), nothing is written and the words say
+// why.
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
@@ -130,12 +131,12 @@ TEST(PostgresTableKindsTest, AnEditPagesRecordSetWritesEachKindAsPsqlWould)
          "CREATE TABLE %1.t (id INT PRIMARY KEY, v TEXT);CREATE TABLE %1.c () INHERITS (%1.t);"
          "INSERT INTO %1.t VALUES (1, 'p');INSERT INTO %1.c VALUES (2, 'c')",
          "SELECT * FROM %1.t WHERE id = 2", "v", "x", "SELECT c.relname, id, v FROM %1.t x JOIN pg_catalog.pg_class c ON c.oid = x.tableoid ORDER BY id",
-         {"t|1|p", "c|2|c"}, "inherits from"},
+         {"t|1|p", "c|2|x"}},
         {"a parent and a child row of one key",
          "CREATE TABLE %1.t (id INT PRIMARY KEY, v TEXT);CREATE TABLE %1.c () INHERITS (%1.t);"
          "INSERT INTO %1.t VALUES (1, 'p');INSERT INTO %1.c VALUES (1, 'p')",
          "SELECT * FROM %1.t WHERE id = 1", "v", "x", "SELECT c.relname, id, v FROM %1.t x JOIN pg_catalog.pg_class c ON c.oid = x.tableoid ORDER BY 1",
-         {"c|1|p", "t|1|p"}, "inherits from"},
+         {"c|1|p", "t|1|p"}, "more than one row"},
         {"an inheritance child",
          "CREATE TABLE %1.t (id INT PRIMARY KEY, v TEXT);CREATE TABLE %1.c () INHERITS (%1.t);"
          "INSERT INTO %1.t VALUES (1, 'p');INSERT INTO %1.c VALUES (1, 'c')",
@@ -165,6 +166,16 @@ TEST(PostgresTableKindsTest, AnEditPagesRecordSetWritesEachKindAsPsqlWould)
          "SELECT * FROM t WHERE id = 1", "v", "x", "SELECT id, v FROM %1.t", {"1|a"}},
         {"a sequence", "CREATE SEQUENCE %1.s", "SELECT * FROM %1.s", "last_value", "9",
          "SELECT last_value FROM %1.s", {"1"}, "is a sequence"},
+        // A date-time typed with its offset from UTC is the instant psql reads it as, in any zone.
+        {"a zoned date-time typed with its offset",
+         "CREATE TABLE %1.t (id INT PRIMARY KEY, ts TIMESTAMPTZ);INSERT INTO %1.t VALUES (1, '2000-01-01 00:00+00');"
+         "SET TimeZone = 'Asia/Kolkata'",
+         "SELECT * FROM %1.t WHERE id = 1", "ts", "2020-02-02 02:02:02+00",
+         "SELECT id, extract(epoch FROM ts)::bigint FROM %1.t", {"1|1580608922"}},
+        {"a date-time typed with an offset the database ignores",
+         "CREATE TABLE %1.t (id INT PRIMARY KEY, ts TIMESTAMP);INSERT INTO %1.t VALUES (1, '2000-01-01 00:00')",
+         "SELECT * FROM %1.t WHERE id = 1", "ts", "2020-02-02 02:02:02-05:30", "SELECT id, ts FROM %1.t",
+         {"1|2020-02-02 02:02:02"}},
         {"names that need quoting",
          "CREATE TABLE %1.\"Odd Name\" (\"Key Col\" INT PRIMARY KEY, \"Mixed\"\"Q\" TEXT);"
          "INSERT INTO %1.\"Odd Name\" VALUES (1, 'a')",

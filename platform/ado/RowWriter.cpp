@@ -450,21 +450,6 @@ void RowWriter::takeStoredChecks(const QList<int> &checked, const ValueStore &va
     }
 }
 
-QString RowWriter::keyStillKey(QList<Parameter> &parameters) const
-{
-    const QString &oid = m_target.identity;
-    QStringList names;
-    for (int i : m_target.findBy) {
-        names << QStringLiteral("?");
-        parameters << Parameter(QString(), adVarWChar, adParamInput, 0, Variant(m_data.columns[i].baseColumnName));
-    }
-    return QStringLiteral(" AND EXISTS (SELECT 1 FROM pg_catalog.pg_index i WHERE i.indrelid = ") + oid
-           + QStringLiteral(" AND i.indisprimary AND i.indnkeyatts = ") + QString::number(m_target.findBy.size())
-           + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a WHERE a.attrelid = i.indrelid"
-                            " AND a.attnum = ANY (i.indkey[0:i.indnkeyatts - 1]) AND a.attname NOT IN (")
-           + names.join(QLatin1Char(',')) + QStringLiteral(")))");
-}
-
 std::vector<Variant> RowWriter::storedRow(qint64 row, const QList<int> &read, const ValueStore &values) const
 {
     std::vector<Variant> stored(size_t(m_data.columnCount()));
@@ -506,30 +491,31 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
     const bool oidInStatement = writeEngineOf(m_provider) == WriteEngine::PostgreSQL && !identity.isEmpty()
                                 && std::all_of(identity.begin(), identity.end(), [](QChar c) { return c.isDigit(); });
     const ResultWritePlan &plan = writePlanOf(m_data);
-    QString sql = statement + where(row, parameters, update);
+    QString condition = where(row, parameters, update);
     if (oidInStatement)
         // A partitioned table's rows are stored in its partitions, a parent's read with the tables
         // inheriting from it in those too, at any depth.
-        sql += plan.partitioned ? QStringLiteral(" AND tableoid IN (SELECT relid FROM pg_catalog.pg_partition_tree(")
+        condition += plan.partitioned ? QStringLiteral(" AND tableoid IN (SELECT relid FROM pg_catalog.pg_partition_tree(")
                                       + identity + QStringLiteral("))")
                : !plan.inheritors.isEmpty()
                    ? QStringLiteral(" AND tableoid IN (WITH RECURSIVE d(oid) AS (SELECT ") + identity
                          + QStringLiteral("::oid UNION SELECT i.inhrelid FROM pg_catalog.pg_inherits i JOIN d ON "
                                           "i.inhparent = d.oid) SELECT oid FROM d)")
                    : QStringLiteral(" AND tableoid = ") + identity;
-    // PostgreSQL, a row found by the table's whole primary key: one statement finds the row, makes
-    // sure the columns that find it are still the table's primary key (so it reaches one row at
-    // most), writes it and returns it as stored (a trigger's changes, a new key, included) with
-    // the database's answer whether each value written is held as given; a delete likewise. Outside
-    // a transaction of the user's it needs none of its own.
+    // PostgreSQL, a row found by the table's whole primary key: one statement finds the row by its
+    // place (a subquery that fails where the condition finds several, so it reaches one row at
+    // most whatever became of the key), writes it and returns it as stored (a trigger's changes, a
+    // new key, included) with the database's answer whether each value written is held as given;
+    // a delete likewise. Outside a transaction of the user's it needs none of its own.
     // A table whose rules rewrite the write runs what they make of it, which may reach other rows,
     // and a parent's key finds a row of each table inheriting from it too: such a write is
     // guarded, and read back after.
     const bool oneRowAtMost = oidInStatement && m_target.byKey && !plan.rules && plan.inheritors.isEmpty();
     const bool returning = update && oneRowAtMost;
     QList<int> read, checked;
-    if (oneRowAtMost)
-        sql += keyStillKey(parameters);
+    QString sql = oneRowAtMost ? statement + QStringLiteral(" WHERE (tableoid, ctid) = (SELECT tableoid, ctid FROM ")
+                                     + m_target.rows + condition + QLatin1Char(')')
+                               : statement + condition;
     // MariaDB: the statement reaches a row only where the table is still the one the rows were read
     // from (its identity asked inside it), so the identity is asked apart only where it reaches
     // none, to say why.
@@ -588,6 +574,11 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
         if (identityInStatement && error.nativeError() == 1227) {
             undo();
             return writeOnce(statement, given, row, update, true);
+        }
+        // The row's condition found several rows: nothing was written.
+        if (oneRowAtMost && error.sqlState() == QLatin1String("21000")) {
+            undo();
+            refuseSeveralRows();
         }
         if (error.number() != adoErr::TimeoutExpired)
             throw;

@@ -40,6 +40,7 @@ struct TableFacts
     bool partitioned = false;
     bool rules = false;
     std::optional<TableFamily> family;
+    bool writableView = false; // a view written through itself
 };
 
 Parameter factText(const QString &value)
@@ -184,8 +185,11 @@ std::optional<TableFacts> askPostgres(ProviderConnection &provider, const Column
         return facts;
     }
     facts.view = table->kind == QLatin1Char('v') || table->kind == QLatin1Char('m');
-    if (facts.view)
+    if (table->kind == QLatin1Char('m'))
         return facts;
+    // A view's rows are written through it as psql writes them, where the rows are not the
+    // query window's (its own updatability or INSTEAD OF triggers decide).
+    facts.writableView = facts.view;
     facts.key = table->key;
     facts.rowKey = table->key;
     facts.identity = table->oid;
@@ -390,7 +394,8 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     }
     // (A host's plan stands as decided: it is never asked again in the record set's session.)
     plan.settled = !own || facts.has_value();
-    if (!facts || !facts->visible || facts->view || !facts->kind.isEmpty()) {
+    const bool throughView = facts && facts->view && facts->writableView && own;
+    if (!facts || !facts->visible || (facts->view && !throughView) || !facts->kind.isEmpty()) {
         plan.reason = !facts                   ? notAskedReason(table)
                       : !facts->kind.isEmpty() ? QStringLiteral("Read-only: %1 is %2, not a table of rows to edit.")
                                                      .arg(table, facts->kind)
@@ -403,6 +408,7 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     plan.identity = facts->identity;
     plan.ownTemporary = temporary;
     plan.partitioned = facts->partitioned;
+    plan.view = throughView;
     plan.rules = facts->rules;
     if (!own)
         // Questions about the result's keys (a field's key attribute) are answered from the plan,

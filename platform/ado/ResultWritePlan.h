@@ -63,6 +63,10 @@ struct ResultWritePlan
     // PostgreSQL: rules rewrite an UPDATE or DELETE of the table; a write is sent as psql sends it
     // (no RETURNING, which such a rule refuses) and the row read back after.
     bool rules = false;
+    // PostgreSQL: the rows are a view's, read by a record set no host named a session for; a row is
+    // written through the view as psql writes it (the view's own updatability, its rules or its
+    // INSTEAD OF triggers decide), found by all its values.
+    bool view = false;
     // PostgreSQL: the tables inheriting from the table whose rows the result holds with its own
     // (a record set a generated page opens of a parent table). A row is written through the
     // parent, as psql's UPDATE of it writes, only where the values shown find it alone among them

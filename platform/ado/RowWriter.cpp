@@ -488,9 +488,11 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
     // PostgreSQL: the statement itself reaches the rows of the table they were read from alone (by
     // its oid), so the identity is asked only where it reaches none, to say why.
     const QString &identity = m_target.identity;
-    const bool oidInStatement = writeEngineOf(m_provider) == WriteEngine::PostgreSQL && !identity.isEmpty()
-                                && std::all_of(identity.begin(), identity.end(), [](QChar c) { return c.isDigit(); });
     const ResultWritePlan &plan = writePlanOf(m_data);
+    // (A view's rows have no table's oid: its identity is asked apart.)
+    const bool oidInStatement = writeEngineOf(m_provider) == WriteEngine::PostgreSQL && !identity.isEmpty()
+                                && !plan.view
+                                && std::all_of(identity.begin(), identity.end(), [](QChar c) { return c.isDigit(); });
     QString condition = where(row, parameters, update);
     if (oidInStatement)
         // A partitioned table's rows are stored in its partitions, a parent's read with the tables

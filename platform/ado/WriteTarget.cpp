@@ -549,6 +549,7 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
     // A partitioned table's rows are its partitions' (ONLY would find none); a parent's, read with
     // the tables inheriting from it, are theirs too.
     target.rows = naming.tellsPlace && naming.placing == Placing::Schema && !plan.partitioned && plan.inheritors.isEmpty()
+                          && !plan.view
                       ? QStringLiteral("ONLY ") + target.table
                       : target.table;
     target.place = id;

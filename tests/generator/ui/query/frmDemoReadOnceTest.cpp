@@ -37,7 +37,7 @@ struct ReadCase
     QString typed = QStringLiteral("X");
     // What the window then says, where the database stored other than what was typed (a rule
     // that writes elsewhere); empty where it says nothing.
-    QString said;
+    QString said = QString();
 };
 
 void sqliteExec(const QString &path, const QString &sql)

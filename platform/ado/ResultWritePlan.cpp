@@ -62,21 +62,14 @@ QStringList factValues(ProviderConnection &provider, const QString &sql, QList<P
     return out;
 }
 
-// The columns of the table, upper-cased, each with whether the database computes its values and
-// refuses a value given (a generated column; on PostgreSQL an identity column GENERATED ALWAYS,
-// which an UPDATE may not set). Empty where the session cannot say.
+// MariaDB and SQLite: the columns of the table, upper-cased, each with whether the database
+// computes its values and refuses a value given (a generated column). Empty where the session
+// cannot say. (PostgreSQL's are told by PostgresTable.)
 QHash<QString, bool> tableColumns(ProviderConnection &provider, const ColumnInfo &place)
 {
     QString sql;
     QList<Parameter> names;
     switch (provider.identity().database) {
-    case DatabaseKind::PostgreSQL:
-        sql = QStringLiteral("SELECT a.attname, CASE WHEN a.attgenerated <> '' OR a.attidentity = 'a' THEN 1 ELSE 0 END "
-                             "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid JOIN "
-                             "pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ? AND c.relname = ? "
-                             "AND a.attnum > 0 AND NOT a.attisdropped");
-        names << factText(place.baseSchemaName) << factText(place.baseTableName);
-        break;
     case DatabaseKind::MariaDB:
         sql = QStringLiteral("SELECT COLUMN_NAME, CASE WHEN IS_GENERATED = 'ALWAYS' THEN 1 ELSE 0 END FROM "
                              "information_schema.COLUMNS WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ?");
@@ -104,20 +97,6 @@ QHash<QString, bool> tableColumns(ProviderConnection &provider, const ColumnInfo
     return out;
 }
 
-// PostgreSQL: what a relation that is no table is (a sequence's rows are its state, not rows to
-// edit); empty for a table, and elsewhere.
-QString relationKind(ProviderConnection &provider, const ColumnInfo &place)
-{
-    if (provider.identity().database != DatabaseKind::PostgreSQL)
-        return QString();
-    const QStringList kind = factValues(
-        provider,
-        QStringLiteral("SELECT c.relkind FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
-                       "c.relnamespace WHERE n.nspname = ? AND c.relname = ?"),
-        {factText(place.baseSchemaName), factText(place.baseTableName)});
-    return kind.value(0) == QLatin1String("S") ? QStringLiteral("a sequence") : QString();
-}
-
 QString othersMayChangeWords(const ColumnInfo &place)
 {
     return QStringLiteral("The database may have changed other rows of %1 with this one (its triggers, a key of it "
@@ -126,21 +105,13 @@ QString othersMayChangeWords(const ColumnInfo &place)
         .arg(place.baseTableName);
 }
 
-// Whether a write to one row of the table may change others of it, said in words; empty where
-// nothing tells so (or the session cannot say).
+// MariaDB and SQLite: whether a write to one row of the table may change others of it, said in
+// words; empty where nothing tells so (or the session cannot say).
 QString othersMayChange(ProviderConnection &provider, const ColumnInfo &place)
 {
     QString sql;
     QList<Parameter> names;
     switch (provider.identity().database) {
-    case DatabaseKind::PostgreSQL:
-        sql = QStringLiteral("SELECT c.oid FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
-                             "c.relnamespace WHERE n.nspname = ? AND c.relname = ? AND (EXISTS (SELECT 1 FROM "
-                             "pg_catalog.pg_trigger g WHERE g.tgrelid = c.oid AND NOT g.tgisinternal) OR EXISTS (SELECT 1 "
-                             "FROM pg_catalog.pg_constraint k WHERE k.contype = 'f' AND k.conrelid = c.oid AND k.confrelid "
-                             "= c.oid AND (k.confupdtype IN ('c', 'n', 'd') OR k.confdeltype IN ('c', 'n', 'd'))))");
-        names << factText(place.baseSchemaName) << factText(place.baseTableName);
-        break;
     case DatabaseKind::MariaDB:
         sql = QStringLiteral("SELECT 1 FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = ? AND "
                              "EVENT_OBJECT_TABLE = ? UNION ALL SELECT 1 FROM information_schema.REFERENTIAL_CONSTRAINTS "
@@ -214,11 +185,6 @@ std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
         if (writeEngineOf(provider) == WriteEngine::PostgreSQL)
             return askPostgres(provider, place);
         const QString catalog = listingCatalog(provider, place);
-        facts.kind = relationKind(provider, place);
-        if (!facts.kind.isEmpty()) {
-            facts.visible = true;
-            return facts;
-        }
         Recordset listed = aside.openSchema(
             adSchemaTables, {catalog.isEmpty() ? Variant() : Variant(catalog),
                              place.baseSchemaName.isEmpty() ? Variant() : Variant(place.baseSchemaName),

@@ -3,7 +3,9 @@
 // set: SQLite (its own provider and its ODBC driver, always), PostgreSQL (KAVO_PG_ODBC) and
 // MariaDB (KAVO_MY_ODBC), as scripts/test-servers.sh sets them. Reports the time per edit and,
 // on the servers, the statements the server received for the first edit of a result and per
-// later edit: PostgreSQL's counted in its log (KAVO_PG_LOG), MariaDB's in its Questions count.
+// later edit: PostgreSQL's counted in its log (KAVO_PG_LOG), MariaDB's in its Questions count;
+// and, on the servers, the time of a plain UPDATE of each row, for the edit's time to be held
+// against.
 // Built against another build's data layer library (LD_LIBRARY_PATH) it measures that build.
 #include "platform/ado/Connection.h"
 #include "platform/ado/Field.h"
@@ -79,12 +81,45 @@ void BM_Edit(benchmark::State &state, benchservers::Engine engine)
     benchservers::onEngine(state, engine, pgDatabase, editRows);
 }
 
+// The same rows changed by a plain UPDATE of each, as the database's own client sends it: the
+// measure an edit's one statement is held against.
+void plainUpdates(benchmark::State &state, const QString &connection, const std::function<qint64()> &, qint64)
+{
+    ado::Connection setup;
+    setup.open(connection);
+    ado::Connection user;
+    user.open(connection);
+    qint64 updates = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup.execute(QStringLiteral("DROP TABLE IF EXISTS edits"));
+        setup.execute(QStringLiteral("CREATE TABLE edits (id INT PRIMARY KEY, name VARCHAR(40), qty INT)"));
+        for (int from = 1; from <= rows; from += 50) {
+            QStringList values;
+            for (int i = from; i < from + 50 && i <= rows; ++i)
+                values << QStringLiteral("(%1, 'item %1', 0)").arg(i);
+            setup.execute(QStringLiteral("INSERT INTO edits VALUES ") + values.join(QLatin1Char(',')));
+        }
+        state.ResumeTiming();
+        for (int n = 1; n <= rows; ++n, ++updates)
+            user.execute(QStringLiteral("UPDATE edits SET qty = %1 WHERE id = %1").arg(n));
+    }
+    state.counters["per_edit_us"] = benchmark::Counter(double(updates), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_PlainUpdate(benchmark::State &state, benchservers::Engine engine)
+{
+    benchservers::onEngine(state, engine, pgDatabase, plainUpdates);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_Edit, Sqlite, benchservers::Engine::Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Edit, SqliteOdbc, benchservers::Engine::SqliteOdbc)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Edit, Postgres, benchservers::Engine::Postgres)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Edit, Mariadb, benchservers::Engine::Mariadb)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlainUpdate, Postgres, benchservers::Engine::Postgres)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlainUpdate, Mariadb, benchservers::Engine::Mariadb)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

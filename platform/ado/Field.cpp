@@ -4,6 +4,8 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/RecordsetData.h"
 #include "platform/ado/RowWriter.h"
+#include "platform/ado/RowWriterTerms.h"
+#include "platform/ado/TypeTraits.h"
 
 namespace ado {
 
@@ -12,8 +14,9 @@ namespace {
 const QString fieldSource = QStringLiteral("ADODB.Field");
 
 // A value set into a field, brought to the field's kind: yes/no columns take any Boolean
-// spelling, date columns any date the platform reads.
-Variant coerce(const ColumnInfo &column, const Variant &value)
+// spelling, date columns any date the platform reads (offsetDates: and a date-time with its offset
+// from UTC, kept as the text, for a database that reads it as that instant).
+Variant coerce(const ColumnInfo &column, const Variant &value, bool offsetDates)
 {
     if (value.isNull() || value.isEmpty())
         return Variant::null();
@@ -31,6 +34,13 @@ Variant coerce(const ColumnInfo &column, const Variant &value)
     case adDate:
     case adDBDate:
     case adDBTimeStamp:
+        if (offsetDates && column.type != adDBDate && value.isString()) {
+            const QString local = dateTimeWithoutOffset(value.toString());
+            if (!local.isEmpty()) {
+                Variant(local).toOleDate(); // the day and time must be a date of their own
+                return value;
+            }
+        }
         return value.type() == Variant::Date ? value : Variant::oleDate(value.toOleDate());
     default:
         return value;
@@ -79,7 +89,8 @@ void Field::setValue(const Variant &value)
         d.changed.assign(size_t(d.columnCount()), 0);
         d.editMode = adEditInProgress;
     }
-    d.edit[size_t(m_index)] = coerce(info(), value);
+    const bool offsetDates = d.connection.isOpen() && writeEngineOf(d.connection.provider()) == WriteEngine::PostgreSQL;
+    d.edit[size_t(m_index)] = coerce(info(), value, offsetDates);
     d.changed[size_t(m_index)] = 1;
 }
 

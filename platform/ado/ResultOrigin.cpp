@@ -24,6 +24,19 @@ bool endsTableList(const QString &word)
     return ends.contains(word);
 }
 
+// A word after a table's name that is no alias of it.
+bool aliasEnds(const QString &word)
+{
+    static const QStringList ends{QStringLiteral("JOIN"),  QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),
+                                  QStringLiteral("INNER"), QStringLiteral("CROSS"),   QStringLiteral("NATURAL"),
+                                  QStringLiteral("FULL"),  QStringLiteral("OUTER"),   QStringLiteral("STRAIGHT_JOIN"),
+                                  QStringLiteral(","),     QStringLiteral("("),       QStringLiteral(")"),
+                                  QStringLiteral(";"),     QStringLiteral("UNION"),   QStringLiteral("EXCEPT"),
+                                  QStringLiteral("INTERSECT"), QStringLiteral("USE"), QStringLiteral("FORCE"),
+                                  QStringLiteral("IGNORE"), QStringLiteral("TABLESAMPLE"), QStringLiteral("PARTITION")};
+    return ends.contains(word) || endsTableList(word);
+}
+
 bool startsTable(const QString &word)
 {
     return word == QLatin1String("FROM") || word == QLatin1String("JOIN") || word == QLatin1String("STRAIGHT_JOIN");
@@ -74,6 +87,7 @@ struct ReadName
 {
     QString qualifier;
     QString name;
+    QString alias; // the name the statement reads it by: its alias, or else its own name
 };
 
 struct Readings
@@ -108,7 +122,12 @@ Readings readingsOf(const StatementWords &words)
                 qsizetype last = i;
                 while (words.at(last + 1) == QLatin1String(".") && last + 2 < words.size())
                     last += 2;
-                out.names.append({last > i ? words.nameAt(last - 2) : QString(), words.nameAt(last)});
+                QString alias = words.nameAt(last);
+                if (words.at(last + 1) == QLatin1String("AS"))
+                    alias = words.nameAt(last + 2);
+                else if (const QString next = words.at(last + 1); !next.isEmpty() && !aliasEnds(next))
+                    alias = words.nameAt(last + 1);
+                out.names.append({last > i ? words.nameAt(last - 2) : QString(), words.nameAt(last), alias});
                 i = last;
             }
             continue;
@@ -195,6 +214,62 @@ int tableReadings(const QString &statement, const SqlReader &reader, const QStri
     return reads;
 }
 
+bool readsTableAlone(const QString &statement, const SqlReader &reader, const QString &table)
+{
+    const StatementWords words(statement, reader);
+    if (words.kind() != QLatin1String("SELECT") || words.holdsSeveralStatements())
+        return false;
+    for (qsizetype i = 1; i < words.size(); ++i)
+        if (words.at(i) == QLatin1String("SELECT") || compoundAt(words, i))
+            return false;
+    const Readings readings = readingsOf(words);
+    return readings.names.size() == 1 && readings.names.first().name == table.toUpper();
+}
+
+bool shownFromOneReading(const QString &statement, const SqlReader &reader, const QString &table)
+{
+    const StatementWords words(statement, reader);
+    const qsizetype select = words.afterBrackets(0);
+    const qsizetype from = words.findAtDepth(select, QStringLiteral("FROM"));
+    if (words.at(select) != QLatin1String("SELECT") || from < 0)
+        return false;
+    // The readings the plain columns of the SELECT list name (db.alias.column or alias.column);
+    // any other item (an expression, a constant) writes no column.
+    QSet<QString> shown;
+    qsizetype start = select + 1;
+    int depth = 0;
+    for (qsizetype i = start; i <= from; ++i) {
+        const QString word = words.at(i);
+        if (word == QLatin1String("("))
+            ++depth;
+        else if (word == QLatin1String(")"))
+            --depth;
+        if (i < from && (depth != 0 || word != QLatin1String(",")))
+            continue;
+        qsizetype end = i;
+        if (end - start >= 2 && words.at(end - 2) == QLatin1String("AS"))
+            end -= 2;
+        const qsizetype parts = end - start;
+        bool plain = parts == 3 || parts == 5;
+        for (qsizetype k = start + 1; plain && k < end; k += 2)
+            plain = words.at(k) == QLatin1String(".");
+        if (plain)
+            shown.insert(words.nameAt(end - 3));
+        start = i + 1;
+    }
+    if (shown.size() != 1)
+        return false;
+    const QString alias = *shown.cbegin();
+    int readers = 0;
+    bool ofTable = false;
+    for (const ReadName &read : readingsOf(words).names)
+        if (read.alias == alias) {
+            ++readers;
+            ofTable = read.name == table.toUpper();
+        }
+    return readers == 1 && ofTable;
+}
+
 QString uncertainOrigin(const QString &statement, const SqlReader &reader, const QString &table)
 {
     const StatementWords words(statement, reader);
@@ -238,7 +313,7 @@ QString plannedDoubt(const std::optional<PlannedReads> &plan, const QString &tab
 {
     if (!plan)
         return QString();
-    if (plan->reads > 1)
+    if (plan->reads > 1 && !plan->shownFromOne)
         return QStringLiteral("Read-only: the database reads %1 more than once for this query (a join of it with "
                               "itself or with a view of it), so which reading each column comes from cannot be told.")
             .arg(table);

@@ -25,6 +25,15 @@ QString uncertainOrigin(const QString &statement, const SqlReader &reader, const
 int tableReadings(const QString &statement, const SqlReader &reader, const QString &table,
                   const QString &qualifier = QString());
 
+// Whether the statement is one SELECT that reads no other relation than table, once, with no
+// subquery or compound part: its rows are then that table's rows one for one.
+bool readsTableAlone(const QString &statement, const SqlReader &reader, const QString &table);
+
+// Whether every plain column of the statement's own SELECT list (alias.column, or
+// database.alias.column) reads one and the same reading of table, which no other reading shares
+// its name with: the table's other readings then only join or filter its rows.
+bool shownFromOneReading(const QString &statement, const SqlReader &reader, const QString &table);
+
 struct PlannedReads;
 // Why the rows of table cannot be written back by what the database's plan says of the statement
 // (ResultPlan): it reads the table more than once, or reads the rows of tables inheriting from it

@@ -2,6 +2,7 @@
 #include "platform/ado/ResultPlan.h"
 
 #include "platform/ado/ResultOrigin.h"
+#include "platform/ado/RowWriterTerms.h"
 #include "platform/ado/SourceText.h"
 #include "platform/ado/SqlReader.h"
 #include "platform/ado/StatementWords.h"
@@ -54,6 +55,13 @@ public:
             collectCommon(plan.toObject().value(QLatin1String("Plan")).toObject());
         for (const QJsonValue &plan : plans)
             count(plan.toObject().value(QLatin1String("Plan")).toObject(), m_result, true);
+        if (!plans.isEmpty()) {
+            const QJsonObject top = plans.first().toObject().value(QLatin1String("Plan")).toObject();
+            QHash<QString, int> aliases;
+            scanAliases(top, aliases);
+            const QString shown = shownReading(top);
+            m_result.shownFromOne = !shown.isEmpty() && aliases.value(shown) == 1;
+        }
     }
     PlannedReads result() const { return m_result; }
 
@@ -87,6 +95,33 @@ private:
         for (const QJsonValue &child : node.value(QLatin1String("Plans")).toArray())
             if (commonName(child.toObject()).isEmpty())
                 leaves(child.toObject(), out, depth + 1);
+    }
+    // How many scans of the table's hierarchy go by each alias, anywhere in the plan.
+    void scanAliases(const QJsonObject &node, QHash<QString, int> &out, int depth = 0) const
+    {
+        if (const QString r = relation(node); !r.isEmpty() && m_hierarchy.contains(r))
+            ++out[node.value(QLatin1String("Alias")).toString()];
+        if (depth < 64)
+            for (const QJsonValue &child : node.value(QLatin1String("Plans")).toArray())
+                scanAliases(child.toObject(), out, depth + 1);
+    }
+    // The alias every plain column of the plan's output (alias.column) names, where they name one;
+    // empty otherwise. Any other output (an expression, a subquery's value) writes no column.
+    static QString shownReading(const QJsonObject &top)
+    {
+        static const QRegularExpression plain(
+            QStringLiteral("^(\"(?:[^\"]|\"\")*\"|[^\".()\\s]+)\\.(\"(?:[^\"]|\"\")*\"|[^\".()\\s]+)$"));
+        QSet<QString> aliases;
+        for (const QJsonValue &output : top.value(QLatin1String("Output")).toArray()) {
+            const QRegularExpressionMatch ref = plain.match(output.toString());
+            if (!ref.hasMatch())
+                continue;
+            QString alias = ref.captured(1);
+            if (alias.startsWith(QLatin1Char('"')))
+                alias = alias.mid(1, alias.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            aliases.insert(alias);
+        }
+        return aliases.size() == 1 ? *aliases.cbegin() : QString();
     }
     void reading(const QSet<QString> &relations, PlannedReads &into) const
     {
@@ -128,12 +163,33 @@ private:
     PlannedReads m_result;
 };
 
+std::optional<PlannedReads> plannedOver(ProviderConnection &session, const QString &text, const ColumnInfo &column,
+                                        const QSet<QString> &hierarchy, bool partitioned);
+
 std::optional<PlannedReads> postgresReads(ProviderConnection &session, const QString &statement,
-                                          const ColumnInfo &column)
+                                          const ColumnInfo &column, const std::optional<TableFamily> &known)
 {
+    if (known && (known->members.size() <= 1 || known->partitioned)) {
+        // One SELECT of the table alone, which nothing inherits from (or whose partitions are its
+        // own rows), read so whichever way the session reads a backslash: one plain reading,
+        // told without asking the session anything.
+        const SqlReader on(SqlDialect::PostgreSQL, postgresQuoting(QStringLiteral("on")));
+        const SqlReader off(SqlDialect::PostgreSQL, postgresQuoting(QStringLiteral("off")));
+        const QString text = planned(statement, on);
+        if (!text.isEmpty() && text == planned(statement, off) && readsTableAlone(text, on, column.baseTableName)
+            && readsTableAlone(text, off, column.baseTableName)) {
+            PlannedReads one;
+            one.reads = 1;
+            one.shownFromOne = true;
+            return one;
+        }
+    }
     const QString text = planned(statement, SqlReader(SqlDialect::PostgreSQL, session.identity().quoting));
     if (text.isEmpty())
         return std::nullopt;
+    if (known && !known->members.isEmpty())
+        return plannedOver(session, text, column, QSet<QString>(known->members.cbegin(), known->members.cend()),
+                           known->partitioned);
     // The tables inheriting from the table, and whether it is partitioned.
     const QList<QStringList> family =
         planRows(session,
@@ -151,6 +207,12 @@ std::optional<PlannedReads> postgresReads(ProviderConnection &session, const QSt
             if (row[0] == column.baseSchemaName && row[1] == column.baseTableName)
                 partitioned = row[2] == QLatin1String("p");
         }
+    return plannedOver(session, text, column, hierarchy, partitioned);
+}
+
+std::optional<PlannedReads> plannedOver(ProviderConnection &session, const QString &text, const ColumnInfo &column,
+                                        const QSet<QString> &hierarchy, bool partitioned)
+{
     const QList<QStringList> plan = planRows(session, QStringLiteral("EXPLAIN (VERBOSE, FORMAT JSON) ") + text);
     if (plan.isEmpty() || plan.first().isEmpty())
         return std::nullopt;
@@ -182,6 +244,11 @@ std::optional<PlannedReads> mariadbReads(ProviderConnection &session, const QStr
             return;
         out.emplace();
         out->reads = tableReadings(rewritten, reader, column.baseTableName, column.baseCatalogName);
+        // The rewritten statement names a column of a table read once for certain (a constant) by its
+        // value: the statement's own text, which reads the table once, names its reading then.
+        out->shownFromOne = shownFromOneReading(rewritten, reader, column.baseTableName)
+                            || (tableReadings(text, reader, column.baseTableName) == 1
+                                && shownFromOneReading(text, reader, column.baseTableName));
     });
     return out;
 }
@@ -240,15 +307,19 @@ std::optional<PlannedReads> sqliteReads(ProviderConnection &session, const QStri
 } // namespace
 
 std::optional<PlannedReads> plannedReads(ProviderConnection &session, const QString &statement,
-                                         const ColumnInfo &column, const QString &sessionSetting)
+                                         const ColumnInfo &column, const QString &sessionSetting,
+                                         const std::optional<TableFamily> &family)
 {
     if (column.baseTableName.isEmpty())
         return std::nullopt;
     try {
-        switch (session.identity().database) {
-        case DatabaseKind::PostgreSQL: return postgresReads(session, statement, column);
-        case DatabaseKind::MariaDB: return mariadbReads(session, statement, column, sessionSetting);
-        case DatabaseKind::SQLite: return sqliteReads(session, statement, column);
+        // (Told by the session's driver: asking the session's identity would ask PostgreSQL's
+        // setting again after each statement.)
+        switch (writeEngineOf(session)) {
+        case WriteEngine::PostgreSQL: return postgresReads(session, statement, column, family);
+        case WriteEngine::MariaDB: return mariadbReads(session, statement, column, sessionSetting);
+        case WriteEngine::SqliteNative:
+        case WriteEngine::SqliteOdbc: return sqliteReads(session, statement, column);
         default: return std::nullopt;
         }
     } catch (const ComError &) {

@@ -23,6 +23,19 @@ struct PlannedReads
     // PostgreSQL: tables inheriting from it whose rows the readings include (a parent read without
     // ONLY); such a row's stored table is not the one the result names.
     QStringList inheritors;
+    // Every stored column the statement shows comes from one of those readings, which no other
+    // reading shares its name with (the others join or filter its rows: a view of the table
+    // joined to it).
+    bool shownFromOne = false;
+};
+
+// PostgreSQL: the table and every table inheriting from it, each as "schema.name" (empty where not
+// known), and whether the table is partitioned, where already known (PostgresTable); the plan then
+// asks no more of them.
+struct TableFamily
+{
+    QStringList members;
+    bool partitioned = false;
 };
 
 // The plan's readings of the table of column (its base table, schema and database) for statement,
@@ -31,7 +44,8 @@ struct PlannedReads
 // decides how the statement's quotes read in the session that ran it (MariaDB's sql_mode), the
 // plan being asked with it; empty for the session's own.
 std::optional<PlannedReads> plannedReads(ProviderConnection &session, const QString &statement,
-                                         const ColumnInfo &column, const QString &sessionSetting = QString());
+                                         const ColumnInfo &column, const QString &sessionSetting = QString(),
+                                         const std::optional<TableFamily> &family = std::nullopt);
 
 // Runs ask in session with MariaDB's sql_mode set to sqlMode (the session's own where empty),
 // handing it the mode in force, and puts the session's own mode back after: a question asked in

@@ -4,9 +4,11 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/OdbcConnection.h"
+#include "platform/ado/PostgresTableFacts.h"
 #include "platform/ado/RecordsetData.h"
 #include "platform/ado/ResultOrigin.h"
 #include "platform/ado/ResultPlan.h"
+#include "platform/ado/RowWriterTerms.h"
 #include "platform/ado/SourceText.h"
 #include "platform/ado/TypeTraits.h"
 #include "platform/ado/WriteTarget.h"
@@ -33,6 +35,12 @@ struct TableFacts
     QHash<QString, bool> columns; // its columns, upper-cased, and whether the database computes each
     QString othersMayChange;      // see ResultWritePlan
     QStringList rowKey;           // its primary key, to read a shown row again by
+    // PostgreSQL (PostgresTable): whether it is partitioned, whether rules rewrite a write of it,
+    // and, where no table inherits from it, it alone as its family.
+    bool partitioned = false;
+    bool rules = false;
+    std::optional<TableFamily> family;
+    bool writableView = false; // a view written through itself
 };
 
 Parameter factText(const QString &value)
@@ -54,21 +62,14 @@ QStringList factValues(ProviderConnection &provider, const QString &sql, QList<P
     return out;
 }
 
-// The columns of the table, upper-cased, each with whether the database computes its values and
-// refuses a value given (a generated column; on PostgreSQL an identity column GENERATED ALWAYS,
-// which an UPDATE may not set). Empty where the session cannot say.
+// MariaDB and SQLite: the columns of the table, upper-cased, each with whether the database
+// computes its values and refuses a value given (a generated column). Empty where the session
+// cannot say. (PostgreSQL's are told by PostgresTable.)
 QHash<QString, bool> tableColumns(ProviderConnection &provider, const ColumnInfo &place)
 {
     QString sql;
     QList<Parameter> names;
     switch (provider.identity().database) {
-    case DatabaseKind::PostgreSQL:
-        sql = QStringLiteral("SELECT a.attname, CASE WHEN a.attgenerated <> '' OR a.attidentity = 'a' THEN 1 ELSE 0 END "
-                             "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid JOIN "
-                             "pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ? AND c.relname = ? "
-                             "AND a.attnum > 0 AND NOT a.attisdropped");
-        names << factText(place.baseSchemaName) << factText(place.baseTableName);
-        break;
     case DatabaseKind::MariaDB:
         sql = QStringLiteral("SELECT COLUMN_NAME, CASE WHEN IS_GENERATED = 'ALWAYS' THEN 1 ELSE 0 END FROM "
                              "information_schema.COLUMNS WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ?");
@@ -96,35 +97,21 @@ QHash<QString, bool> tableColumns(ProviderConnection &provider, const ColumnInfo
     return out;
 }
 
-// PostgreSQL: what a relation that is no table is (a sequence's rows are its state, not rows to
-// edit); empty for a table, and elsewhere.
-QString relationKind(ProviderConnection &provider, const ColumnInfo &place)
+QString othersMayChangeWords(const ColumnInfo &place)
 {
-    if (provider.identity().database != DatabaseKind::PostgreSQL)
-        return QString();
-    const QStringList kind = factValues(
-        provider,
-        QStringLiteral("SELECT c.relkind FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
-                       "c.relnamespace WHERE n.nspname = ? AND c.relname = ?"),
-        {factText(place.baseSchemaName), factText(place.baseTableName)});
-    return kind.value(0) == QLatin1String("S") ? QStringLiteral("a sequence") : QString();
+    return QStringLiteral("The database may have changed other rows of %1 with this one (its triggers, a key of it "
+                          "that cascades, or a conflict that replaces a row): run the query again to see them as "
+                          "stored.")
+        .arg(place.baseTableName);
 }
 
-// Whether a write to one row of the table may change others of it, said in words; empty where
-// nothing tells so (or the session cannot say).
+// MariaDB and SQLite: whether a write to one row of the table may change others of it, said in
+// words; empty where nothing tells so (or the session cannot say).
 QString othersMayChange(ProviderConnection &provider, const ColumnInfo &place)
 {
     QString sql;
     QList<Parameter> names;
     switch (provider.identity().database) {
-    case DatabaseKind::PostgreSQL:
-        sql = QStringLiteral("SELECT c.oid FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
-                             "c.relnamespace WHERE n.nspname = ? AND c.relname = ? AND (EXISTS (SELECT 1 FROM "
-                             "pg_catalog.pg_trigger g WHERE g.tgrelid = c.oid AND NOT g.tgisinternal) OR EXISTS (SELECT 1 "
-                             "FROM pg_catalog.pg_constraint k WHERE k.contype = 'f' AND k.conrelid = c.oid AND k.confrelid "
-                             "= c.oid AND (k.confupdtype IN ('c', 'n', 'd') OR k.confdeltype IN ('c', 'n', 'd'))))");
-        names << factText(place.baseSchemaName) << factText(place.baseTableName);
-        break;
     case DatabaseKind::MariaDB:
         sql = QStringLiteral("SELECT 1 FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = ? AND "
                              "EVENT_OBJECT_TABLE = ? UNION ALL SELECT 1 FROM information_schema.REFERENTIAL_CONSTRAINTS "
@@ -153,10 +140,41 @@ QString othersMayChange(ProviderConnection &provider, const ColumnInfo &place)
     } catch (const ComError &) {
         return QString();
     }
-    return QStringLiteral("The database may have changed other rows of %1 with this one (its triggers, a key of it "
-                          "that cascades, or a conflict that replaces a row): run the query again to see them as "
-                          "stored.")
-        .arg(place.baseTableName);
+    return othersMayChangeWords(place);
+}
+
+// PostgreSQL: every fact in one question.
+std::optional<TableFacts> askPostgres(ProviderConnection &provider, const ColumnInfo &place)
+{
+    const std::optional<PostgresTable> table = askPostgresTable(provider, place.baseSchemaName, place.baseTableName);
+    TableFacts facts;
+    if (!table || !table->visible)
+        return facts;
+    facts.visible = true;
+    if (table->kind == QLatin1Char('S')) {
+        facts.kind = QStringLiteral("a sequence");
+        return facts;
+    }
+    facts.view = table->kind == QLatin1Char('v') || table->kind == QLatin1Char('m');
+    if (table->kind == QLatin1Char('m'))
+        return facts;
+    // A view's rows are written through it as psql writes them, where the rows are not the
+    // query window's (its own updatability or INSTEAD OF triggers decide).
+    facts.writableView = facts.view;
+    facts.key = table->key;
+    facts.rowKey = table->key;
+    facts.identity = table->oid;
+    for (const auto &[name, computed] : table->columns)
+        facts.columns.insert(name.toUpper(), computed);
+    if (table->othersMayChange)
+        facts.othersMayChange = othersMayChangeWords(place);
+    facts.partitioned = table->kind == QLatin1Char('p');
+    facts.rules = table->rules;
+    if (!table->inherited)
+        facts.family = TableFamily{{place.baseSchemaName + QLatin1Char('.') + place.baseTableName}, facts.partitioned};
+    else if (facts.partitioned)
+        facts.family = TableFamily{{}, true}; // its partitions are its own rows, read as one
+    return facts;
 }
 
 std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
@@ -164,12 +182,9 @@ std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
     TableFacts facts;
     try {
         ProviderConnection &provider = aside.provider();
+        if (writeEngineOf(provider) == WriteEngine::PostgreSQL)
+            return askPostgres(provider, place);
         const QString catalog = listingCatalog(provider, place);
-        facts.kind = relationKind(provider, place);
-        if (!facts.kind.isEmpty()) {
-            facts.visible = true;
-            return facts;
-        }
         Recordset listed = aside.openSchema(
             adSchemaTables, {catalog.isEmpty() ? Variant() : Variant(catalog),
                              place.baseSchemaName.isEmpty() ? Variant() : Variant(place.baseSchemaName),
@@ -267,7 +282,7 @@ std::optional<ColumnInfo> oneTable(const QList<ColumnInfo> &columns)
 // table, which the server's catalog does not list; nullopt elsewhere, or where it cannot be asked.
 std::optional<bool> ownTemporary(ProviderConnection &session, const ColumnInfo &place)
 {
-    if (session.identity().database != DatabaseKind::MariaDB)
+    if (writeEngineOf(session) != WriteEngine::MariaDB)
         return std::nullopt;
     try {
         return mariadbTemporary(session, writtenName(session, place.baseCatalogName) + QLatin1Char('.')
@@ -306,20 +321,37 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
 
     // The rows are the table's stored rows one for one: the text, read as the session that ran it
     // reads it, and the database's plan, asked in that session's setting, both agree.
+    // PostgreSQL's catalogue tells all of the table in one question, its family among it, which
+    // the plan's reading then needs not ask again.
+    const bool postgres = writeEngineOf(asking.provider()) == WriteEngine::PostgreSQL;
+    std::optional<TableFacts> facts;
+    if (postgres)
+        facts = askTable(asking, *place);
     if (text) {
         for (const SqlReader &reader : readings)
             if (plan.reason.isEmpty())
                 plan.reason = uncertainOrigin(statement, reader, table);
-        if (plan.reason.isEmpty())
-            plan.reason = plannedDoubt(
-                plannedReads(asking.provider(), statement, *place, own ? QString() : settingOf(session)), table);
+        if (plan.reason.isEmpty()) {
+            std::optional<PlannedReads> reads =
+                plannedReads(asking.provider(), statement, *place, own ? QString() : settingOf(session),
+                             facts && facts->visible ? facts->family : std::nullopt);
+            // A record set no host named a session for (a generated page's) is the program's own
+            // reading of a parent table: a row is written through it, as psql writes, where the
+            // values shown find it alone among the rows of the parent and its inheriting tables.
+            if (own && reads && reads->reads == 1 && !reads->inheritors.isEmpty()) {
+                plan.inheritors = reads->inheritors;
+                reads->inheritors.clear();
+            }
+            plan.reason = plannedDoubt(reads, table);
+        }
         if (!plan.reason.isEmpty())
             return plan;
     }
 
-    std::optional<TableFacts> facts;
     const std::optional<bool> temporary = own ? ownTemporary(asking.provider(), *place) : std::nullopt;
-    if (temporary.value_or(false)) {
+    if (postgres) {
+        // Asked above.
+    } else if (temporary.value_or(false)) {
         // Its writing session alone knows it: its key and engine are asked there with the write.
         facts = TableFacts{};
         facts->visible = true;
@@ -328,7 +360,8 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     }
     // (A host's plan stands as decided: it is never asked again in the record set's session.)
     plan.settled = !own || facts.has_value();
-    if (!facts || !facts->visible || facts->view || !facts->kind.isEmpty()) {
+    const bool throughView = facts && facts->view && facts->writableView && own;
+    if (!facts || !facts->visible || (facts->view && !throughView) || !facts->kind.isEmpty()) {
         plan.reason = !facts                   ? notAskedReason(table)
                       : !facts->kind.isEmpty() ? QStringLiteral("Read-only: %1 is %2, not a table of rows to edit.")
                                                      .arg(table, facts->kind)
@@ -340,6 +373,9 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     plan.place = *place;
     plan.identity = facts->identity;
     plan.ownTemporary = temporary;
+    plan.partitioned = facts->partitioned;
+    plan.view = throughView;
+    plan.rules = facts->rules;
     if (!own)
         // Questions about the result's keys (a field's key attribute) are answered from the plan,
         // not in the record set's session.

@@ -57,6 +57,21 @@ struct ResultWritePlan
     // stood there for a temporary table of that session (which hides a permanent one of its name
     // in that session alone) when the plan was decided; unset where it was not asked there.
     std::optional<bool> ownTemporary;
+    // PostgreSQL: the table is partitioned; its rows are stored in its partitions and written
+    // through it, the database routing each row (a key changed may move it to another partition).
+    bool partitioned = false;
+    // PostgreSQL: rules rewrite an UPDATE or DELETE of the table; a write is sent as psql sends it
+    // (no RETURNING, which such a rule refuses) and the row read back after.
+    bool rules = false;
+    // PostgreSQL: the rows are a view's, read by a record set no host named a session for; a row is
+    // written through the view as psql writes it (the view's own updatability, its rules or its
+    // INSTEAD OF triggers decide), found by all its values.
+    bool view = false;
+    // PostgreSQL: the tables inheriting from the table whose rows the result holds with its own
+    // (a record set a generated page opens of a parent table). A row is written through the
+    // parent, as psql's UPDATE of it writes, only where the values shown find it alone among them
+    // all; empty where the result holds the table's own rows alone.
+    QStringList inheritors;
     // The asking session answered every question the plan needed; a plan decided at a first need
     // in the record set's own session that it could not answer (a failed transaction) is decided
     // again at the next need. One decided as the rows were read is never decided again.

@@ -450,21 +450,6 @@ void RowWriter::takeStoredChecks(const QList<int> &checked, const ValueStore &va
     }
 }
 
-QString RowWriter::keyStillKey(QList<Parameter> &parameters) const
-{
-    const QString &oid = m_target.identity;
-    QStringList names;
-    for (int i : m_target.findBy) {
-        names << QStringLiteral("?");
-        parameters << Parameter(QString(), adVarWChar, adParamInput, 0, Variant(m_data.columns[i].baseColumnName));
-    }
-    return QStringLiteral(" AND EXISTS (SELECT 1 FROM pg_catalog.pg_index i WHERE i.indrelid = ") + oid
-           + QStringLiteral(" AND i.indisprimary AND i.indnkeyatts = ") + QString::number(m_target.findBy.size())
-           + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a WHERE a.attrelid = i.indrelid"
-                            " AND a.attnum = ANY (i.indkey[0:i.indnkeyatts - 1]) AND a.attname NOT IN (")
-           + names.join(QLatin1Char(',')) + QStringLiteral(")))");
-}
-
 std::vector<Variant> RowWriter::storedRow(qint64 row, const QList<int> &read, const ValueStore &values) const
 {
     std::vector<Variant> stored(size_t(m_data.columnCount()));
@@ -503,21 +488,36 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
     // PostgreSQL: the statement itself reaches the rows of the table they were read from alone (by
     // its oid), so the identity is asked only where it reaches none, to say why.
     const QString &identity = m_target.identity;
+    const ResultWritePlan &plan = writePlanOf(m_data);
+    // (A view's rows have no table's oid: its identity is asked apart.)
     const bool oidInStatement = writeEngineOf(m_provider) == WriteEngine::PostgreSQL && !identity.isEmpty()
+                                && !plan.view
                                 && std::all_of(identity.begin(), identity.end(), [](QChar c) { return c.isDigit(); });
-    QString sql = statement + where(row, parameters, update);
+    QString condition = where(row, parameters, update);
     if (oidInStatement)
-        sql += QStringLiteral(" AND tableoid = ") + identity;
-    // PostgreSQL, a row found by the table's whole primary key: one statement finds the row, makes
-    // sure the columns that find it are still the table's primary key (so it reaches one row at
-    // most), writes it and returns it as stored (a trigger's changes, a new key, included) with
-    // the database's answer whether each value written is held as given; a delete likewise. Outside
-    // a transaction of the user's it needs none of its own.
-    const bool oneRowAtMost = oidInStatement && m_target.byKey;
+        // A partitioned table's rows are stored in its partitions, a parent's read with the tables
+        // inheriting from it in those too, at any depth.
+        condition += plan.partitioned ? QStringLiteral(" AND tableoid IN (SELECT relid FROM pg_catalog.pg_partition_tree(")
+                                      + identity + QStringLiteral("))")
+               : !plan.inheritors.isEmpty()
+                   ? QStringLiteral(" AND tableoid IN (WITH RECURSIVE d(oid) AS (SELECT ") + identity
+                         + QStringLiteral("::oid UNION SELECT i.inhrelid FROM pg_catalog.pg_inherits i JOIN d ON "
+                                          "i.inhparent = d.oid) SELECT oid FROM d)")
+                   : QStringLiteral(" AND tableoid = ") + identity;
+    // PostgreSQL, a row found by the table's whole primary key: one statement finds the row by its
+    // place (a subquery that fails where the condition finds several, so it reaches one row at
+    // most whatever became of the key), writes it and returns it as stored (a trigger's changes, a
+    // new key, included) with the database's answer whether each value written is held as given;
+    // a delete likewise. Outside a transaction of the user's it needs none of its own.
+    // A table whose rules rewrite the write runs what they make of it, which may reach other rows,
+    // and a parent's key finds a row of each table inheriting from it too: such a write is
+    // guarded, and read back after.
+    const bool oneRowAtMost = oidInStatement && m_target.byKey && !plan.rules && plan.inheritors.isEmpty();
     const bool returning = update && oneRowAtMost;
     QList<int> read, checked;
-    if (oneRowAtMost)
-        sql += keyStillKey(parameters);
+    QString sql = oneRowAtMost ? statement + QStringLiteral(" WHERE (tableoid, ctid) = (SELECT tableoid, ctid FROM ")
+                                     + m_target.rows + condition + QLatin1Char(')')
+                               : statement + condition;
     // MariaDB: the statement reaches a row only where the table is still the one the rows were read
     // from (its identity asked inside it), so the identity is asked apart only where it reaches
     // none, to say why.
@@ -531,7 +531,7 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
     // each statement and holds no transaction: the statement is the whole write. A write it
     // refuses then has nothing to undo: it reached no row, or the row kept its values.
     const bool alone = identityInStatement && m_target.byKey && identityKeepsKey(m_provider, identity)
-                       && writePlanOf(m_data).othersMayChange.isEmpty() && m_provider.canBeginTrans()
+                       && plan.othersMayChange.isEmpty() && m_provider.canBeginTrans()
                        && m_provider.knownTransactionState() == TransactionState::None;
     if (returning) {
         QStringList select = readColumns(read);
@@ -577,6 +577,11 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
             undo();
             return writeOnce(statement, given, row, update, true);
         }
+        // The row's condition found several rows: nothing was written.
+        if (oneRowAtMost && error.sqlState() == QLatin1String("21000")) {
+            undo();
+            refuseSeveralRows();
+        }
         if (error.number() != adoErr::TimeoutExpired)
             throw;
         undo();
@@ -587,6 +592,12 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
     const QString warnings = update && m_target.mariadb ? serverWarnings() : QString();
     if (reached > 1) {
         undo();
+        if (!plan.inheritors.isEmpty())
+            raise(adoErr::ProviderFailed, recordsetSource,
+                  QStringLiteral("The change is not written: more than one row of %1 and the tables that inherit "
+                                 "from it (%2) holds the values shown, so which one is meant cannot be told. Change "
+                                 "it in the table that holds it.")
+                      .arg(m_target.shown, plan.inheritors.join(QStringLiteral(", "))));
         refuseSeveralRows();
     }
     if (reached == 0) {
@@ -612,9 +623,13 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
         }
         if (!m_target.mariadb) {
             undo();
-            refuseNotStored(QStringLiteral("the row was found, but the database wrote none (a row-level security "
-                                           "policy or a trigger of the table declined the change, or the table's "
-                                           "key is no longer the one the rows were read with)."));
+            refuseNotStored(plan.rules ? QStringLiteral("the row was found, but the database wrote none of it: a rule "
+                                                        "of the table does something else instead (psql's own "
+                                                        "statement reports 0 rows too).")
+                                       : QStringLiteral("the row was found, but the database wrote none (a row-level "
+                                                        "security policy or a trigger of the table declined the "
+                                                        "change, or the table's key is no longer the one the rows "
+                                                        "were read with)."));
         }
     }
     std::optional<std::vector<Variant>> stored;
@@ -623,7 +638,8 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
         takeStoredChecks(checked, returned, size_t(read.size()));
     } else if (update && !returning) {
         stored = readBack(row);
-        if (!stored && m_target.byKey)
+        // (A parent's key may find a row of a table inheriting from it as well: no trigger is told.)
+        if (!stored && m_target.byKey && writePlanOf(m_data).inheritors.isEmpty())
             stored = readBackByValues(row);
     }
     // MariaDB found the row: where every changed value reads back as it was read and another was
@@ -658,7 +674,7 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
     // PostgreSQL returns the row as the UPDATE stored it, before the table's AFTER triggers ran;
     // a table with triggers has the row read again once they have, by its key as written (a key a
     // trigger changed keeps the row as returned).
-    if (returning && stored && !writePlanOf(m_data).othersMayChange.isEmpty() && keyAsWritten(row, *stored))
+    if (returning && stored && !plan.othersMayChange.isEmpty() && keyAsWritten(row, *stored))
         if (std::optional<std::vector<Variant>> after = readBack(row))
             stored = std::move(after);
     if (guard)

@@ -102,9 +102,6 @@ private:
     QList<int> addStoredChecks(QStringList &select, QList<Parameter> &parameters) const;
     // Takes the answers of addStoredChecks, from column `first` of values, into the record set.
     void takeStoredChecks(const QList<int> &checked, const ValueStore &values, size_t first);
-    // PostgreSQL: the condition that the columns the row is found by (findBy) are still the whole
-    // primary key of the table whose oid the rows were read with, with its parameters.
-    QString keyStillKey(QList<Parameter> &parameters) const;
     // The base columns of the result as a statement reads them; read gets their indexes.
     QStringList readColumns(QList<int> &read) const;
     // The row `row` after a write: the values of `read` from values, the others as written or read.

@@ -4,6 +4,7 @@
 #include "platform/ado/OdbcConnection.h"
 #include "platform/ado/SqliteConnection.h"
 #include "platform/ado/TypeTraits.h"
+#include "platform/com/ComError.h"
 
 #include <cmath>
 
@@ -72,9 +73,23 @@ WriteEngine writeEngineOf(const ProviderConnection &provider)
     return WriteEngine::Other;
 }
 
+// Whether a text given for a date column is one the layer reads as a date.
+bool readsAsDate(const Variant &value)
+{
+    try {
+        value.toOleDate();
+        return true;
+    } catch (const ComError &) {
+        return false;
+    }
+}
+
 Parameter boundValue(const Variant &value, const ColumnInfo &column)
 {
-    return Parameter(QString(), isDateType(column.type) ? column.type : adVariant, adParamInput, 0, value);
+    // A text the layer cannot read as a date (one with an offset from UTC) goes as typed, for the
+    // database to read or refuse in its words.
+    const bool asDate = isDateType(column.type) && (value.type() != Variant::String || readsAsDate(value));
+    return Parameter(QString(), asDate ? column.type : adVariant, adParamInput, 0, value);
 }
 
 void addValueTerm(WriteEngine engine, const ComparedColumn &column, const Variant &value, const Variant &stored,

@@ -30,7 +30,8 @@ struct ComparedColumn
 };
 
 // A value bound for a column: a date keeps its column's kind (a day, a time of day or both), so
-// that it is written and looked for in the form the column holds.
+// that it is written and looked for in the form the column holds; a text the layer cannot read
+// as a date goes as typed, for the database to read.
 Parameter boundValue(const Variant &value, const ColumnInfo &column);
 
 // Appends the condition that finds `column` holding `value` as read (stored: the form the value is

@@ -1,6 +1,8 @@
 // Kinds of ADO types.
 #include "platform/ado/TypeTraits.h"
 
+#include <QRegularExpression>
+
 namespace ado {
 
 bool isCharacterType(DataTypeEnum type)
@@ -50,6 +52,16 @@ qint64 fixedSizeOf(DataTypeEnum type)
 bool isWideType(DataTypeEnum type)
 {
     return type == adWChar || type == adVarWChar || type == adLongVarWChar;
+}
+
+QString dateTimeWithoutOffset(const QString &text)
+{
+    static const QRegularExpression offset(
+        QStringLiteral("^(\\d{4}-\\d{1,2}-\\d{1,2}[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d{1,6})?)?)\\s*"
+                       "(?:[+-]\\d{1,2}(?::?\\d{2}){0,2}|Z|UTC)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch found = offset.match(text.trimmed());
+    return found.hasMatch() ? found.captured(1).replace(QLatin1Char('T'), QLatin1Char(' ')) : QString();
 }
 
 } // namespace ado

@@ -546,8 +546,12 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
                                    : writtenName(provider, place) + QLatin1Char('.') + writtenName(provider, id.baseTableName);
     target.shown = place.isEmpty() ? id.baseTableName : place + QLatin1Char('.') + id.baseTableName;
     target.mariadb = naming.mariadb;
-    target.rows = naming.tellsPlace && naming.placing == Placing::Schema ? QStringLiteral("ONLY ") + target.table
-                                                                         : target.table;
+    // A partitioned table's rows are its partitions' (ONLY would find none); a parent's, read with
+    // the tables inheriting from it, are theirs too.
+    target.rows = naming.tellsPlace && naming.placing == Placing::Schema && !plan.partitioned && plan.inheritors.isEmpty()
+                          && !plan.view
+                      ? QStringLiteral("ONLY ") + target.table
+                      : target.table;
     target.place = id;
     target.identity = plan.identity;
 

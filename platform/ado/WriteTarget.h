@@ -71,7 +71,8 @@ struct WriteTarget
     QString table;   // quoted and qualified, for the written statement
     QString shown;   // the qualified name as the user reads it
     // The table as the statements that find its stored rows name it: on PostgreSQL its own rows
-    // alone (ONLY), never those of a table that inherits from it, which the rows shown are not.
+    // alone (ONLY), never those of a table that inherits from it, unless the result read them with
+    // its own; a partitioned table's rows are those of its partitions, reached through it.
     QString rows;
     // The columns the write finds the stored row by, in column order: the table's whole primary key
     // where the record holds it, else every base column.

@@ -7,6 +7,7 @@
 #include "platform/ado/Fields.h"
 #include "platform/ado/ResultWritePlan.h"
 #include "platform/ado/RowWriter.h"
+#include "platform/ado/RowWriterTerms.h"
 #include "platform/com/ComError.h"
 
 #include <QBrush>
@@ -115,7 +116,9 @@ bool QueryResultsModel::setData(const QModelIndex &index, const QVariant &value,
         return true;
     Variant typed;
     QString reason;
-    if (!QueryResultsValue::typedValue(text, m_types[size_t(index.column())], read, typed, reason)) {
+    const bool offsetDates =
+        ado::writeEngineOf(m_records.activeConnection().provider()) == ado::WriteEngine::PostgreSQL;
+    if (!QueryResultsValue::typedValue(text, m_types[size_t(index.column())], read, typed, reason, offsetDates)) {
         emit WriteFailed(QueryResultsValue::notSavedMessage(m_names[index.column()], text, false, reason), index.row(),
                          index.column());
         return false;

@@ -129,8 +129,16 @@ bool number(const QString &text, ado::DataTypeEnum type, Variant &out, QString &
     return true;
 }
 
-bool date(const QString &text, ado::DataTypeEnum type, Variant &out, QString &reason)
+bool date(const QString &text, ado::DataTypeEnum type, Variant &out, QString &reason, bool offsetDates)
 {
+    if (offsetDates && (type == ado::adDBTimeStamp || type == ado::adDate))
+        if (const QString local = ado::dateTimeWithoutOffset(text); !local.isEmpty()) {
+            // The day and time must be a date of their own; the database reads the whole text.
+            if (!date(local, type, out, reason, false))
+                return false;
+            out = Variant(text);
+            return true;
+        }
     double ole = 0;
     try {
         ole = Variant(text).toOleDate();
@@ -175,7 +183,8 @@ QString editText(const Variant &value, ado::DataTypeEnum type)
     return QString::fromLatin1(buf, end.ptr - buf).toUpper();
 }
 
-bool typedValue(const QString &text, ado::DataTypeEnum type, const Variant &read, Variant &out, QString &reason)
+bool typedValue(const QString &text, ado::DataTypeEnum type, const Variant &read, Variant &out, QString &reason,
+                bool offsetDates)
 {
     if (isTextType(type)) {
         out = Variant(text);
@@ -197,7 +206,7 @@ bool typedValue(const QString &text, ado::DataTypeEnum type, const Variant &read
     if (ado::isNumericType(type))
         return number(text.trimmed(), type, out, reason);
     if (ado::isDateType(type))
-        return date(text.trimmed(), type, out, reason);
+        return date(text.trimmed(), type, out, reason, offsetDates);
     if (isBinaryType(type))
         return bytes(text.trimmed(), out, reason);
     // A column of no declared type keeps a number a number; anything else is kept as typed.

@@ -34,7 +34,11 @@ QString editText(const Variant &value, ado::DataTypeEnum type = ado::adVariant);
 // a number as a number, a date as a date, a text as a text. An emptied cell is NULL in every
 // column but a text column, where it is the empty text. A column of no declared type takes a
 // number where it held one. False, with the reason in words, when the text is no such value.
-bool typedValue(const QString &text, ado::DataTypeEnum type, const Variant &read, Variant &out, QString &reason);
+// offsetDates: the database reads a date and time followed by its offset from UTC ("+00",
+// "-05:30", "Z") as that instant (PostgreSQL); such a text in a date-time column is then handed to
+// it as typed, for it to read.
+bool typedValue(const QString &text, ado::DataTypeEnum type, const Variant &read, Variant &out, QString &reason,
+                bool offsetDates = false);
 
 // The sentence that tells the user the column was not changed to `text` (NULL when `toNull`),
 // and why.

@@ -106,3 +106,45 @@ TEST(ResultOrigin, SaysWhyAResultOfNoOneTableIsReadOnly)
     EXPECT_TRUE(readOnlyResultReason(QStringLiteral("SELECT 1 + 1"), pg, {column("")}).contains(QLatin1String("computed")));
     EXPECT_EQ(readOnlyResultReason(QStringLiteral("SELECT id FROM t"), pg, {column("t")}), QString());
 }
+
+// Which reading of a table the shown columns come from, as a statement (or the database's
+// rewriting of it) names them: one reading whose name no other shares, or none that can be told.
+TEST(ResultOrigin, TellsWhetherTheColumnsShownComeFromOneReadingOfTheTable)
+{
+    struct Case
+    {
+        const char *sql;
+        bool oneReading;
+    };
+    const Case cases[] = {
+        {"SELECT s.id, s.n FROM sq s JOIN sqv v ON v.vid = s.id", true},
+        {"SELECT s.id AS a, s.n AS b, v.vid + 1 FROM sq AS s JOIN sqv v ON v.vid = s.id", true},
+        {"select `db`.`s`.`id` AS `id`,`db`.`s`.`n` AS `n` from `db`.`sq` `s` join `db`.`sq` where `db`.`sq`.`id` = "
+         "`db`.`s`.`id`",
+         true},
+        {"SELECT s.id, v.n FROM sq s JOIN sqv v ON v.vid = s.id", false}, // a column of the other reading
+        {"SELECT id, n FROM sq s JOIN sqv v ON v.vid = s.id", false},     // the reading is not named
+        {"select `db`.`sq`.`id` AS `id` from `db`.`sq` join `db`.`sq` where 1", false}, // two of one name
+        {"SELECT s.id FROM other s JOIN sq ON sq.id = s.id", false},      // the named reading is another table
+        {"select 2 AS `id`,'a' AS `n` from `db`.`sq` `s` join `db`.`sq` where 1", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(shownFromOneReading(QString::fromLatin1(c.sql), SqlReader(SqlDialect::MariaDB), QStringLiteral("sq")),
+                  c.oneReading)
+            << c.sql;
+}
+
+// A statement that reads its table alone, once, with nothing beside it: its rows are that table's.
+TEST(ResultOrigin, TellsAStatementThatReadsItsTableAlone)
+{
+    const SqlReader reader(SqlDialect::PostgreSQL, postgresQuoting(QStringLiteral("on")));
+    const auto alone = [&](const char *sql) { return readsTableAlone(QString::fromLatin1(sql), reader, QStringLiteral("t")); };
+    EXPECT_TRUE(alone("SELECT * FROM t WHERE id = 1"));
+    EXPECT_TRUE(alone("SELECT * FROM \"public\".\"t\" WHERE \"id\"= 1 ORDER BY 1"));
+    EXPECT_FALSE(alone("SELECT * FROM t WHERE id IN (SELECT id FROM v)"));
+    EXPECT_FALSE(alone("SELECT t.* FROM t JOIN v ON v.id = t.id"));
+    EXPECT_FALSE(alone("SELECT * FROM t UNION SELECT * FROM t"));
+    EXPECT_FALSE(alone("WITH t AS (SELECT 1 AS id) SELECT * FROM t"));
+    EXPECT_FALSE(alone("SELECT * FROM u"));
+    EXPECT_FALSE(alone("SELECT * FROM t; SELECT * FROM t"));
+}

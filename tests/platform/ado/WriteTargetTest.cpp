@@ -211,10 +211,11 @@ TEST_F(WriteTargetTest, OnMariadbATableThatCannotUndoIsWrittenOnlyByItsOwnKey)
 }
 
 // A record set opened as a generated page opens one follows the same plan as the query window's
-// grid: where the database's own plan reads the table more than once (a view of it joined to it,
-// a name quoted as the session's sql_mode reads it), or reads the rows of the tables inheriting
-// from it, the rows are read-only in words and nothing is written; a column the database computes
-// is not written either, while its other columns are.
+// grid: where the database's own plan reads the table more than once and the columns shown come
+// from more than one reading (a view of it joined to it, a name quoted as the session's sql_mode
+// reads it), the rows are read-only in words and nothing is written; a column the database
+// computes is not written either, while its other columns are. (A parent table's rows read with
+// those of the tables inheriting from it: PostgresTableKindsTest.)
 TEST_F(WriteTargetTest, ARecordSetWritesOnlyWhatTheResultsPlanAllows)
 {
     struct Engine
@@ -247,11 +248,9 @@ TEST_F(WriteTargetTest, ARecordSetWritesOnlyWhatTheResultsPlanAllows)
         {"SQLite", "", "SELECT t.id, v.name FROM t JOIN v ON v.id = t.id + 1", "more than once"},
         {"MariaDB", "SET SESSION sql_mode = 'ANSI_QUOTES'", "SELECT a.id, b.name FROM t a JOIN \"t\" b ON b.id = a.id + 1",
          "more than once"},
-        {"PostgreSQL", "", "SELECT id, name FROM %1par", "inherit"},
     };
     for (const Engine &e : engines) {
         SCOPED_TRACE(e.name);
-        const bool postgres = QLatin1String(e.name) == QLatin1String("PostgreSQL");
         {
             Connection admin;
             admin.open(e.connection);
@@ -263,12 +262,6 @@ TEST_F(WriteTargetTest, ARecordSetWritesOnlyWhatTheResultsPlanAllows)
                      QStringLiteral("INSERT INTO %1g (id, a) VALUES (1, 1)"),
                  })
                 admin.execute(sql.arg(e.prefix));
-            if (postgres)
-                for (const QString &sql : {QStringLiteral("CREATE TABLE %1par (id INT PRIMARY KEY, name VARCHAR(10))"),
-                                           QStringLiteral("CREATE TABLE %1chi () INHERITS (%1par)"),
-                                           QStringLiteral("INSERT INTO %1par VALUES (1, 'p')"),
-                                           QStringLiteral("INSERT INTO %1chi VALUES (1, 'p')")})
-                    admin.execute(sql.arg(e.prefix));
         }
         for (const Refused &r : refusals) {
             if (!QLatin1String(e.name).startsWith(QLatin1String(r.engine)))
@@ -288,9 +281,22 @@ TEST_F(WriteTargetTest, ARecordSetWritesOnlyWhatTheResultsPlanAllows)
         }
         EXPECT_EQ(e.raw(QStringLiteral("SELECT id, name FROM %1t ORDER BY id").arg(e.prefix)),
                   (QStringList{"1|a", "2|a"}));
-        if (postgres) {
-            EXPECT_EQ(e.raw(QStringLiteral("SELECT id, name FROM ONLY %1par").arg(e.prefix)), QStringList{"1|p"});
-            EXPECT_EQ(e.raw(QStringLiteral("SELECT id, name FROM %1chi").arg(e.prefix)), QStringList{"1|p"});
+
+        // The table joined to a view of itself, every column shown from the table's own reading:
+        // the row shown is the table's row, written as the database's client would write it.
+        if (!QLatin1String(e.name).startsWith(QLatin1String("SQLite"))) {
+            Connection cn;
+            cn.open(e.connection);
+            Recordset rs;
+            rs.open(QStringLiteral("SELECT s.id, s.name FROM %1t s JOIN %1v w ON w.id = s.id WHERE s.id = 2").arg(e.prefix),
+                    cn, adOpenKeyset, adLockOptimistic);
+            EXPECT_TRUE(rs.supports(adUpdate)) << rs.readOnlyReason().toStdString();
+            QString description;
+            EXPECT_EQ(errorNumber([&] { rs.setField(1, Variant("b")); rs.update(); }, &description), 0)
+                << description.toStdString();
+            EXPECT_EQ(e.raw(QStringLiteral("SELECT id, name FROM %1t ORDER BY id").arg(e.prefix)),
+                      (QStringList{"1|a", "2|b"}));
+            cn.execute(QStringLiteral("UPDATE %1t SET name = 'a' WHERE id = 2").arg(e.prefix));
         }
 
         // The computed column is refused in the plan's words; the stored one is written.

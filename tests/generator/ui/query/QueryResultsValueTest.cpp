@@ -95,6 +95,7 @@ TEST(QueryResultsValue, ATypedTextBecomesAValueOfItsColumnsTypeOrIsRefusedInWord
         Variant read;
         Variant::Type kind; // of the value, when the text is taken
         const char *value;  // the value as the grid edits it, or the reason it is refused
+        bool offsetDates = false; // the database reads a date-time with its offset from UTC
     };
     const Variant none = Variant::null();
     const Case cases[] = {
@@ -127,6 +128,15 @@ TEST(QueryResultsValue, ATypedTextBecomesAValueOfItsColumnsTypeOrIsRefusedInWord
         {"8:05:00 AM", ado::adDBTime, none, Variant::Date, "08:05:00"},
         {"soon", ado::adDBTimeStamp, none, Variant::Empty, "it is not a date."},
         {"2024-02-30", ado::adDBDate, none, Variant::Empty, "it is not a date."},
+        // A date-time with its offset from UTC, where the database reads it, goes to it as typed;
+        // elsewhere, and in a column of another type, it is refused as before.
+        {"2020-02-02 02:02:02+00", ado::adDBTimeStamp, none, Variant::Empty, "it is not a date."},
+        {"2020-02-02 02:02:02+00", ado::adDBTimeStamp, none, Variant::String, "2020-02-02 02:02:02+00", true},
+        {"2020-02-02T02:02:02.5-05:30", ado::adDBTimeStamp, none, Variant::String, "2020-02-02T02:02:02.5-05:30", true},
+        {"2020-02-02 02:02z", ado::adDate, none, Variant::String, "2020-02-02 02:02z", true},
+        {"2020-02-30 02:02:02+00", ado::adDBTimeStamp, none, Variant::Empty, "it is not a date.", true},
+        {"soon+00", ado::adDBTimeStamp, none, Variant::Empty, "it is not a date.", true},
+        {"2020-02-02 02:02:02+00", ado::adInteger, none, Variant::Empty, "it is not a number.", true},
         {"True", ado::adBoolean, none, Variant::Boolean, "True"},
         {"0", ado::adBoolean, none, Variant::Boolean, "False"},
         {"maybe", ado::adBoolean, none, Variant::Empty, "it is neither True nor False."},
@@ -147,7 +157,7 @@ TEST(QueryResultsValue, ATypedTextBecomesAValueOfItsColumnsTypeOrIsRefusedInWord
         SCOPED_TRACE(QStringLiteral("\"%1\" in type %2").arg(QLatin1String(c.text)).arg(int(c.type)).toStdString());
         Variant out;
         QString reason;
-        const bool taken = typedValue(QString::fromLatin1(c.text), c.type, c.read, out, reason);
+        const bool taken = typedValue(QString::fromLatin1(c.text), c.type, c.read, out, reason, c.offsetDates);
         if (c.kind == Variant::Empty) {
             EXPECT_FALSE(taken) << out.toString().toStdString();
             EXPECT_EQ(reason, c.value);

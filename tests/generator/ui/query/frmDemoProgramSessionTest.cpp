@@ -140,10 +140,13 @@ TEST_F(QueryProgramSession, OnPostgresATableMadeInTheOpenTransactionIsReadOnlyUn
     EXPECT_EQ(run(child, QStringLiteral("COMMIT")), ranWithoutRows);
 
     // The questions about the table in the program's session (its list of tables, asked on
-    // every click into the SQL pane, names none).
+    // every click into the SQL pane, names none; the plan's catalogue question names the table by
+    // a bound value).
     const auto askedAboutFresh = [&] {
         QStringList about = log.statements(program);
-        about.removeIf([](const QString &text) { return !text.contains(QLatin1String("'fresh'")); });
+        about.removeIf([](const QString &text) {
+            return !text.contains(QLatin1String("'fresh'")) && !text.contains(QLatin1String("json_build_object('oid'"));
+        });
         return about.size();
     };
     const qsizetype before = askedAboutFresh();

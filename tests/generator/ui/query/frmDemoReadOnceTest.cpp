@@ -2,8 +2,10 @@
 // its own table, a self-join written with quotes the session reads as a name, a parent table read
 // with the tables inheriting from it, a compound or recursive query, a join of two tables, a
 // common table expression, DISTINCT rows, a sequence and a generated column are read-only with
-// the reason under the grid; a column named minus and a table named with its own quote are
-// written, exactly the shown row. A second session reads every table before and after.
+// the reason under the grid; a column named minus, a table named with its own quote, a table
+// joined to a view of itself showing its own columns, partitioned tables (a key typed moving the
+// row), a table with a rule, a keyless table and a date key are written, exactly the shown row,
+// as the database's own client writes it. A second session reads every table before and after.
 #include "generator/ui/query/QueryResultsModel.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
@@ -33,6 +35,9 @@ struct ReadCase
     QMap<QString, QStringList> written;
     QStringList before; // run in the window before the query
     QString typed = QStringLiteral("X");
+    // What the window then says, where the database stored other than what was typed (a rule
+    // that writes elsewhere); empty where it says nothing.
+    QString said = QString();
 };
 
 void sqliteExec(const QString &path, const QString &sql)
@@ -79,7 +84,11 @@ protected:
                 messages.clear();
                 typeInCell(child->resultsGrid(), 0, c.column, c.typed);
                 settleWindow();
-                EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+                if (c.said.isEmpty()) {
+                    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+                } else {
+                    EXPECT_TRUE(messages.lastPrompt().contains(c.said)) << messages.lastPrompt().toStdString();
+                }
             } else {
                 EXPECT_FALSE(editable);
                 EXPECT_TRUE(child->gridInfo()->text().contains(c.reason)) << child->gridInfo()->text().toStdString();
@@ -141,7 +150,20 @@ TEST_F(QueryReadOnce, OnPostgresInheritanceCompoundsJoinsSequencesAndGeneratedCo
     admin.open(database.connection());
     const auto reset = [&] {
         for (const char *sql :
-             {"DROP TABLE IF EXISTS t, u, par, chi, \"a\"\"b\", g CASCADE", "DROP SEQUENCE IF EXISTS s",
+             {"DROP TABLE IF EXISTS t, u, par, chi, \"a\"\"b\", g, pt, pl, rl, rl_log, tz, kl, dk CASCADE",
+              "DROP SEQUENCE IF EXISTS s",
+              "CREATE TABLE pt (id INT PRIMARY KEY, v TEXT) PARTITION BY RANGE (id)",
+              "CREATE TABLE pt_1 PARTITION OF pt FOR VALUES FROM (0) TO (10)",
+              "CREATE TABLE pt_2 PARTITION OF pt FOR VALUES FROM (10) TO (100)", "INSERT INTO pt VALUES (1, 'a')",
+              "CREATE TABLE pl (k TEXT, id INT, v TEXT, PRIMARY KEY (k, id)) PARTITION BY LIST (k)",
+              "CREATE TABLE pl_a PARTITION OF pl FOR VALUES IN ('a')", "CREATE TABLE pl_b PARTITION OF pl FOR VALUES IN ('b')",
+              "INSERT INTO pl VALUES ('a', 1, 'x')", "CREATE TABLE rl (id INT PRIMARY KEY, v TEXT)",
+              "CREATE TABLE rl_log (id INT PRIMARY KEY, v TEXT)", "INSERT INTO rl VALUES (1, 'a')",
+              "INSERT INTO rl_log VALUES (1, 'a')",
+              "CREATE RULE r AS ON UPDATE TO rl DO INSTEAD UPDATE rl_log SET v = new.v WHERE rl_log.id = old.id",
+              "CREATE TABLE tz (id INT PRIMARY KEY, ts TIMESTAMPTZ)", "INSERT INTO tz VALUES (1, '2000-01-01 00:00+00')",
+              "CREATE TABLE kl (a INT, v TEXT)", "INSERT INTO kl VALUES (1, 'a'), (2, 'b')",
+              "CREATE TABLE dk (d DATE, n INT, v TEXT, PRIMARY KEY (d, n))", "INSERT INTO dk VALUES ('2020-01-02', 1, 'a')",
               "CREATE TABLE t (id INT PRIMARY KEY, name TEXT)", "INSERT INTO t VALUES (1, 'a'), (2, 'a'), (3, 'b')",
               "CREATE VIEW v AS SELECT id, name FROM t", "CREATE TABLE u (id INT PRIMARY KEY, w TEXT)",
               "INSERT INTO u VALUES (1, 'u1')", "CREATE TABLE par (id INT PRIMARY KEY, v TEXT)",
@@ -155,9 +177,30 @@ TEST_F(QueryReadOnce, OnPostgresInheritanceCompoundsJoinsSequencesAndGeneratedCo
     const QString parRows = QStringLiteral("SELECT tableoid::regclass, id, v FROM par ORDER BY 1");
     const QString abRows = QStringLiteral("SELECT id, v FROM \"a\"\"b\"");
     const QString gRows = QStringLiteral("SELECT id, v, w FROM g");
+    const QString ptRows = QStringLiteral("SELECT c.relname, x.id, x.v FROM pt x JOIN pg_class c ON c.oid = x.tableoid");
+    const QString plRows = QStringLiteral("SELECT c.relname, x.k, x.id, x.v FROM pl x JOIN pg_class c ON c.oid = x.tableoid");
+    const QString rlRows = QStringLiteral("SELECT 'log', id, v FROM rl_log UNION ALL SELECT 'own', id, v FROM rl ORDER BY 1");
+    const QString tzRows = QStringLiteral("SELECT id, extract(epoch FROM ts)::bigint FROM tz");
+    const QString klRows = QStringLiteral("SELECT a, v FROM kl ORDER BY a");
+    const QString dkRows = QStringLiteral("SELECT d, n, v FROM dk");
     const QList<ReadCase> cases{
         {"a view joined to its own table", QStringLiteral("SELECT t.id, v.name FROM t JOIN v ON v.id = t.id + 1 ORDER BY t.id"),
          1, QStringLiteral("several tables (t, v)"), {}, {}},
+        {"a table joined to a view of itself, its own columns shown",
+         QStringLiteral("SELECT t.id, t.name FROM t JOIN v ON v.id = t.id ORDER BY t.id"), 1, {},
+         {{tRows, {"1|X", "2|a", "3|b"}}}, {}},
+        {"a partitioned table", QStringLiteral("SELECT id, v FROM pt"), 1, {}, {{ptRows, {"pt_1|1|X"}}}, {}},
+        {"a partitioned table's key moving the row", QStringLiteral("SELECT id, v FROM pt"), 0, {},
+         {{ptRows, {"pt_2|15|a"}}}, {}, QStringLiteral("15")},
+        {"a list-partitioned table's key moving the row", QStringLiteral("SELECT k, id, v FROM pl"), 0, {},
+         {{plRows, {"pl_b|b|1|x"}}}, {}, QStringLiteral("b")},
+        {"a rule updating another table instead", QStringLiteral("SELECT id, v FROM rl"), 1, {},
+         {{rlRows, {"log|1|X", "own|1|a"}}}, {}, QStringLiteral("X"), QStringLiteral("the database stored another value")},
+        {"a zoned date-time typed with its offset", QStringLiteral("SELECT id, ts FROM tz"), 1, {},
+         {{tzRows, {"1|1580608922"}}}, {QStringLiteral("SET TimeZone = 'Asia/Kolkata'")},
+         QStringLiteral("2020-02-02 02:02:02+00")},
+        {"a table without a key", QStringLiteral("SELECT a, v FROM kl ORDER BY a"), 1, {}, {{klRows, {"1|X", "2|b"}}}, {}},
+        {"a key of a date and a number", QStringLiteral("SELECT d, n, v FROM dk"), 2, {}, {{dkRows, {"2020-01-02|1|X"}}}, {}},
         {"a parent read with its inheriting tables", QStringLiteral("SELECT id, v FROM par"), 1,
          QStringLiteral("tables that inherit from it"), {}, {}},
         {"a compound query", QStringLiteral("SELECT id, name FROM t UNION SELECT id, w FROM u ORDER BY 1"), 1,
@@ -176,7 +219,8 @@ TEST_F(QueryReadOnce, OnPostgresInheritanceCompoundsJoinsSequencesAndGeneratedCo
         {"a table named with its own quote", QStringLiteral("SELECT id, v FROM \"a\"\"b\""), 1, {}, {{abRows, {"1|X"}}}, {}},
     };
     const auto stored = [&](const QString &sql) { return rawOdbcRows(database.connection(), sql); };
-    check(cases, database.connection(), reset, {tRows, parRows, abRows, gRows}, stored);
+    check(cases, database.connection(), reset, {tRows, parRows, abRows, gRows, ptRows, plRows, rlRows, tzRows, klRows, dkRows},
+          stored);
 }
 
 TEST_F(QueryReadOnce, OnMariadbTheSessionsSqlModeAndCommonTableExpressionsAreReadAsTheServerReadsThem)

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <functional>
 #include <optional>
@@ -571,6 +572,113 @@ TEST_F(QueryGrouping, AGroupingTheSessionRefusesIsRefusedInWordsNamingTheExpress
     }
     if (!refusedSomewhere)
         GTEST_SKIP() << "no MariaDB server: the refusal was not seen";
+}
+
+namespace {
+
+// The database a connection string names.
+QString databaseOf(const QString &connection)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Database=([^;]*)"), QRegularExpression::CaseInsensitiveOption).match(connection);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+} // namespace
+
+// Group By over what only the user's session sees, on MariaDB in its default sql_mode and with
+// ONLY_FULL_GROUP_BY: a temporary table the user made in the window, and a table of the database
+// the user chose with USE. Grouping is written as the database groups it (the grouped rows of the
+// statement written by hand), or, where the server refuses the grouping in the database the user
+// chose, refused in the server's words about the grouping; never in words about a table it cannot
+// find. Afterwards the user's session says what it said before: its FOUND_ROWS(), its current
+// database and its sql_mode.
+TEST_F(QueryGrouping, GroupingOverWhatTheUsersSessionSeesIsAskedAsItSeesIt)
+{
+    bool ranOnMariadb = false;
+    for (const TypedEngine &engine : typedStatementEngines(dir.filePath(QStringLiteral("seen.db")), kGroupingTables,
+                                                           QStringLiteral("kavo_seen_"), missingServers, {kFullGroupByMode})) {
+        if (!engine.isMariadb())
+            continue;
+        ranOnMariadb = true;
+        ServerTestDatabase other(mariadbOdbcConnectionString(), QStringLiteral("kavo_other_"), false);
+        {
+            ado::Connection cn;
+            cn.open(other.connection());
+            cn.execute(QStringLiteral("CREATE TABLE Album (AlbumId INTEGER PRIMARY KEY, Title VARCHAR(20))"));
+            cn.execute(QStringLiteral("INSERT INTO Album VALUES (1, 'Abbey'), (2, 'Abbey'), (3, 'Help')"));
+        }
+        const QString otherName = databaseOf(other.connection());
+        ASSERT_FALSE(otherName.isEmpty());
+        const bool fullGroupBy = engine.sqlMode != nullptr;
+        const struct Case
+        {
+            const char *name;
+            QStringList before;  // what the user runs in the window first
+            QString statement;   // typed and run, then grouped
+            bool refusedInFullMode; // the server refuses its grouping under ONLY_FULL_GROUP_BY
+            QStringList groupedRows; // sorted
+        } cases[] = {
+            {"a temporary table of the user's session",
+             {QStringLiteral("CREATE TEMPORARY TABLE tmp_orders (cust INTEGER, qty INTEGER)"),
+              QStringLiteral("INSERT INTO tmp_orders VALUES (1, 5), (1, 7), (2, 1)")},
+             QStringLiteral("SELECT tmp_orders.cust FROM tmp_orders"), false, {"1", "2"}},
+            {"a table of the database chosen with USE", {QStringLiteral("USE ") + otherName},
+             QStringLiteral("SELECT Title FROM Album"), false, {"Abbey", "Help"}},
+            {"a grouping the server refuses in the database chosen with USE", {QStringLiteral("USE ") + otherName},
+             QStringLiteral("SELECT REPLACE(Title, 'b', 'p') AS t FROM Album"), true, {"Appey", "Help"}},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(engine.name) + ", " + c.name);
+            frmDemo *child = openMaximized(engine.connection);
+            ASSERT_TRUE(child);
+            for (const QString &statement : c.before) {
+                typeStatement(child, statement);
+                const QStringList said = run(child);
+                ASSERT_TRUE(said.isEmpty() || !said.first().startsWith(QLatin1String("message: Error")))
+                    << said.join(" / ").toStdString();
+            }
+            typeStatement(child, c.statement);
+            const QStringList ungrouped = run(child);
+            ASSERT_EQ(ungrouped.size(), 3) << ungrouped.join(" / ").toStdString();
+            const QString before = sqlPane(child)->SQLStatement();
+            messages.clear();
+            clickDesignTab(child);
+            pressToolButton(child, QStringLiteral("group_by"));
+            settleWindow();
+            const QString grouped = sqlPane(child)->SQLStatement();
+            if (fullGroupBy && c.refusedInFullMode) {
+                ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+                const QString words = messages.lastPrompt();
+                EXPECT_TRUE(words.startsWith(QLatin1String("Grouping was not turned on"))) << words.toStdString();
+                EXPECT_TRUE(words.contains(QLatin1String("isn't in GROUP BY"))) << words.toStdString();
+                EXPECT_EQ(grouped, before);
+                EXPECT_FALSE(child->toolButton("group_by")->isChecked());
+            } else {
+                EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                EXPECT_TRUE(child->toolButton("group_by")->isChecked());
+            }
+            // The user's session as before: FOUND_ROWS() of the user's last query, the database
+            // the user chose and the sql_mode.
+            typeStatement(child, QStringLiteral("SELECT FOUND_ROWS(), DATABASE(), @@SESSION.sql_mode LIKE '%ONLY_FULL_GROUP_BY%'"));
+            const QStringList state = run(child);
+            ASSERT_EQ(state.size(), 1) << state.join(" / ").toStdString();
+            EXPECT_TRUE(state.first().startsWith(QLatin1String("3"))) << state.first().toStdString();
+            EXPECT_TRUE(state.first().contains(c.before.first().startsWith(QLatin1String("USE")) ? otherName : databaseOf(engine.connection)))
+                << state.first().toStdString();
+            EXPECT_TRUE(state.first().endsWith(fullGroupBy ? QLatin1String("1") : QLatin1String("0"))) << state.first().toStdString();
+            if (!(fullGroupBy && c.refusedInFullMode)) {
+                // The grouped statement, run in the user's session, gives the grouped rows.
+                typeStatement(child, grouped);
+                QStringList rows = run(child);
+                rows.sort();
+                EXPECT_EQ(rows, c.groupedRows) << grouped.toStdString();
+            }
+            closeAll();
+        }
+    }
+    if (!ranOnMariadb)
+        GTEST_SKIP() << "no MariaDB server";
 }
 
 // Pictures (with KAVO_SCREENSHOTS set) of the window once grouping was refused on MariaDB with

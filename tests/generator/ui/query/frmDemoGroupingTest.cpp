@@ -222,7 +222,7 @@ TEST_F(QueryGrouping, GroupingByKeysAloneGoesAndComesBack)
                 SCOPED_TRACE(std::string(engine.name) + ", " + road.name + (read ? ", read by F6" : ", typed"));
                 frmDemo *child = openMaximized(engine.connection);
                 ASSERT_TRUE(child);
-                typeStatement(child, grouped);
+                typeStatement(child, QString(grouped).replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\t'), QLatin1Char(' ')));
                 if (read)
                     readByF6(child);
                 // Typed beside the window's empty query, the button shows no grouping: its first
@@ -660,16 +660,18 @@ TEST_F(QueryGrouping, GroupingOverWhatTheUsersSessionSeesIsAskedAsItSeesIt)
             }
             // The user's session as before: FOUND_ROWS() of the user's last query, the database
             // the user chose and the sql_mode.
-            typeStatement(child, QStringLiteral("SELECT FOUND_ROWS(), DATABASE(), @@SESSION.sql_mode LIKE '%ONLY_FULL_GROUP_BY%'"));
+            typeStatement(child, QStringLiteral("SELECT FOUND_ROWS(), DATABASE()"));
             const QStringList state = run(child);
             ASSERT_EQ(state.size(), 1) << state.join(" / ").toStdString();
-            EXPECT_TRUE(state.first().startsWith(QLatin1String("3"))) << state.first().toStdString();
-            EXPECT_TRUE(state.first().contains(c.before.first().startsWith(QLatin1String("USE")) ? otherName : databaseOf(engine.connection)))
-                << state.first().toStdString();
-            EXPECT_TRUE(state.first().endsWith(fullGroupBy ? QLatin1String("1") : QLatin1String("0"))) << state.first().toStdString();
+            const QString database = c.before.first().startsWith(QLatin1String("USE")) ? otherName : databaseOf(engine.connection);
+            EXPECT_EQ(state.first(), QStringLiteral("3|") + database);
+            typeStatement(child, QStringLiteral("SHOW VARIABLES LIKE 'sql_mode'"));
+            const QStringList mode = run(child);
+            ASSERT_EQ(mode.size(), 1) << mode.join(" / ").toStdString();
+            EXPECT_EQ(mode.first().contains(QLatin1String("ONLY_FULL_GROUP_BY")), fullGroupBy) << mode.first().toStdString();
             if (!(fullGroupBy && c.refusedInFullMode)) {
                 // The grouped statement, run in the user's session, gives the grouped rows.
-                typeStatement(child, grouped);
+                typeStatement(child, QString(grouped).replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\t'), QLatin1Char(' ')));
                 QStringList rows = run(child);
                 rows.sort();
                 EXPECT_EQ(rows, c.groupedRows) << grouped.toStdString();

@@ -322,10 +322,13 @@ void TypedStatementGate::changeShownQuery(bool settled)
     // Tables added (and, to a typed statement read for them, joins) are written once the code that
     // adds them has run to its end: a table the host adds and the join it then draws to it are
     // one change, written or refused whole, and the table is never written alone beside the
-    // query's tables (a cross join with other rows) in between.
+    // query's tables (a cross join with other rows) in between. A change of the grid or of a
+    // setting that follows in the same code takes the tables as they are and is written at once.
     if (!settled && mShownModel) {
         const QueryModelSnapshot now(mDesigner);
-        if (mBeforeRead ? !sameTablesAndJoins(now, *mShownModel) : addsTables(now, *mShownModel)) {
+        const bool tablesAlone = addsTables(now, *mShownModel) && now.sameCellsAs(*mShownModel)
+                                 && QuerySettings::of(mDesigner) == mShownSettings;
+        if (mBeforeRead ? !sameTablesAndJoins(now, *mShownModel) : tablesAlone) {
             queueSettledChange();
             return;
         }

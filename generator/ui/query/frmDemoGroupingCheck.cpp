@@ -3,9 +3,9 @@
 // refuses some groupings the designer's own reading cannot foresee (an expression with a text in
 // it is another item to the server in GROUP BY than in the list); in other modes, and on other
 // databases, the designer's grouping is what the server runs, and nothing is asked. The question
-// goes to the program's own session, set to the user's session's sql_mode and current database
-// (both kept by the user session's driver, so nothing runs in the user's session), so the user's
-// session keeps its warnings, counts, variables and transaction. A table the program's session
+// goes to the program's own session, set to the user's session's sql_mode (as last read from it)
+// and current database (as its driver follows it, without a statement), so the user's session
+// keeps its warnings, counts, variables and transaction. A table the program's session
 // cannot see (a temporary table of the user's session) gives no answer about grouping, and the
 // grouping goes ahead as it would without the question.
 #include "generator/ui/query/frmDemo.h"

@@ -501,6 +501,76 @@ TEST_F(QueryGrouping, AJoinToATableTheDatabaseLacksSaysSo)
 
 namespace {
 
+// Statements whose totals stand inside an expression (arithmetic, a function, CASE, nested, with
+// DISTINCT), beside a condition on a column not listed, with and without another column: what
+// grouping them means, written by hand.
+const struct
+{
+    const char *typed;
+    const char *grouped;
+} kTotalsInExpressions[] = {
+    {"SELECT SUM(Milliseconds * 2) AS r FROM Track WHERE TrackId < 6", "SELECT SUM(Milliseconds * 2) FROM Track WHERE TrackId < 6"},
+    {"SELECT MAX(Milliseconds) - MIN(Milliseconds) AS spread FROM Track WHERE GenreId > 1",
+     "SELECT MAX(Milliseconds) - MIN(Milliseconds) FROM Track WHERE GenreId > 1"},
+    {"SELECT CASE WHEN COUNT(*) > 2 THEN 1 ELSE 0 END AS many FROM Track WHERE Composer IS NOT NULL",
+     "SELECT CASE WHEN COUNT(*) > 2 THEN 1 ELSE 0 END FROM Track WHERE Composer IS NOT NULL"},
+    {"SELECT COALESCE(MAX(Composer), 'none') AS last FROM Track WHERE AlbumId = 3",
+     "SELECT COALESCE(MAX(Composer), 'none') FROM Track WHERE AlbumId = 3"},
+    {"SELECT COUNT(DISTINCT GenreId) + 1 AS kinds FROM Track WHERE Milliseconds > 200000",
+     "SELECT COUNT(DISTINCT GenreId) + 1 FROM Track WHERE Milliseconds > 200000"},
+    {"SELECT AlbumId, SUM(Milliseconds * 2) AS r FROM Track WHERE GenreId < 3",
+     "SELECT AlbumId, SUM(Milliseconds * 2) FROM Track WHERE GenreId < 3 GROUP BY AlbumId"},
+};
+
+QStringList sortedRows(QStringList rows)
+{
+    rows.sort();
+    return rows;
+}
+
+} // namespace
+
+// Group By on, off and on again over a typed statement whose total stands inside an expression,
+// by the button or by the grid pane's ShowGroupBy (in turn), on every engine: on gives the rows of the
+// grouped statement written by hand (one total where the statement lists no other column, never
+// one per value of the column its condition names), off the rows typed, on again the grouped rows.
+TEST_F(QueryGrouping, ATotalInsideAnExpressionStaysOneTotalPerGroup)
+{
+    const std::vector<GroupingRoad> byRoad = roads();
+    for (const TypedEngine &engine : engines()) {
+        std::size_t turn = 0;
+        for (const auto &statement : kTotalsInExpressions) {
+            const QString typed = engine.quoted(QString::fromLatin1(statement.typed));
+            const QStringList typedRows = sortedRows(engine.rows(typed));
+            const QStringList groupedRows = sortedRows(engine.rows(QString::fromLatin1(statement.grouped)));
+            ASSERT_FALSE(groupedRows.isEmpty()) << statement.grouped;
+            {
+                const GroupingRoad &road = byRoad[turn++ % byRoad.size()];
+                SCOPED_TRACE(std::string(engine.name) + ", " + road.name + ", " + statement.typed);
+                frmDemo *child = openMaximized(engine.connection);
+                ASSERT_TRUE(child);
+                typeStatement(child, typed);
+                for (const bool on : {true, false, true}) {
+                    SCOPED_TRACE(on ? "on" : "off");
+                    messages.clear();
+                    road.turn(child, on);
+                    ASSERT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                    EXPECT_EQ(child->toolButton("group_by")->isChecked(), on);
+                    const QString written = sqlPane(child)->SQLStatement();
+                    // Off gives back the statement typed, which a database that wants every listed
+                    // column grouped beside a total does not run either.
+                    if (on || typedRows != QStringList{QStringLiteral("<cannot run>")}) {
+                        EXPECT_EQ(sortedRows(run(child)), on ? groupedRows : typedRows) << written.toStdString();
+                    }
+                }
+                closeAll();
+            }
+        }
+    }
+}
+
+namespace {
+
 // MariaDB with ONLY_FULL_GROUP_BY added to the session's sql_mode (ANSI holds it too).
 constexpr MariadbSessionMode kFullGroupByMode{"ONLY_FULL_GROUP_BY", "MariaDB ONLY_FULL_GROUP_BY", false};
 

@@ -189,10 +189,11 @@ public:
     // database's words refusing it, or an empty text where it takes it (or cannot be asked). The
     // designer asks it before it writes a query whose grouping a command turned on, since a
     // server may refuse a grouping the designer's own reading cannot foresee (MariaDB's
-    // ONLY_FULL_GROUP_BY). None is asked while the host sets none.
+    // ONLY_FULL_GROUP_BY). While the host sets none, the designer asks its own connection the
+    // same, as its reading session's sql_mode and current database read the statement.
     using StatementCheck = std::function<QString(const QString &statement)>;
     void setStatementCheck(StatementCheck check) { m_statementCheck = std::move(check); }
-    QString statementRefusal(const QString &statement) const { return m_statementCheck ? m_statementCheck(statement) : QString(); }
+    QString statementRefusal(const QString &statement) const;
 
     void RaiseInfo(int &info, Variant &parameters) { emit Info(info, parameters); }
 

@@ -4,6 +4,7 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
 
+#include "platform/ado/GroupingQuestion.h"
 #include "platform/ado/Recordset.h"
 #include "platform/forms/UiHelpers.h"
 #include "platform/forms/frmDataLink.h"
@@ -80,6 +81,25 @@ QString dvDelvane::SqlMode() const
         return QString();
     try {
         return ReadingSession().identity().sessionSetting;
+    } catch (const ComError &) {
+        return QString();
+    }
+}
+
+QString dvDelvane::statementRefusal(const QString &statement) const
+{
+    if (m_statementCheck)
+        return m_statementCheck(statement);
+    if (!m_connection.isOpen() || m_database != ado::DatabaseKind::MariaDB)
+        return QString();
+    try {
+        const QString mode = SqlMode();
+        if (!ado::sqlModeChecksGrouping(mode))
+            return QString();
+        const ado::Connection &reading = ReadingSession();
+        const QString database =
+            &reading == &m_connection ? QString() : reading.property(QStringLiteral("Current Catalog")).toString();
+        return ado::groupingRefusal(m_connection.provider(), mode, database, statement);
     } catch (const ComError &) {
         return QString();
     }

@@ -206,15 +206,17 @@ GroupByCell groupByCellOn(dvDelvane *designer, const GroupingRow &row)
 {
     if (row.column == QLatin1String("*"))
         return cellOf(QStringLiteral("COUNT"));
-    // A column of a table is grouped by, also where it only filters.
+    // A row that only filters keeps its condition on single rows: grouping by its column as well
+    // would split the groups the listed rows ask for (a total of every row into one per value).
+    const bool onlyFilters = row.filtered && !row.output && !row.sorted;
     if (!row.table.isEmpty())
-        return cellOf(kGroupBy);
-    // An expression row that only filters holds a piece of its condition ("NOT" before
-    // "EXISTS (…)", "20" before "< Total"), no expression to group by: the condition stays on
-    // single rows.
-    if (row.filtered && !row.output && !row.sorted)
-        return cellOf(kWhere);
+        return cellOf(onlyFilters ? kWhere : kGroupBy);
     const ExpressionParts parts = readExpression(designer, row.column);
+    // An expression row that only filters holds a piece of its condition ("NOT" before
+    // "EXISTS (…)", "20" before "< Total"), no expression to group by; one that totals is a
+    // condition on the groups.
+    if (onlyFilters)
+        return cellOf(parts.totals ? kExpression : kWhere);
     // A total is computed over each group; a constant is one value for every group. Neither is
     // a key (a number there would name a place in the select list).
     if (parts.totals || parts.window || !parts.names)

@@ -49,6 +49,16 @@ bool sameTablesAndJoins(const QueryModelSnapshot &a, const QueryModelSnapshot &b
     });
 }
 
+// Whether `now` holds a table that `shown` does not.
+bool addsTables(const QueryModelSnapshot &now, const QueryModelSnapshot &shown)
+{
+    const auto before = shown.tableNames();
+    for (const auto &t : now.tableNames())
+        if (std::none_of(before.begin(), before.end(), [&t](const auto &b) { return b.caption == t.caption && b.table == t.table; }))
+            return true;
+    return false;
+}
+
 } // namespace
 
 TypedStatementGate::TypedStatementGate(dvDelvane *designer) : mDesigner(designer)
@@ -309,13 +319,19 @@ void TypedStatementGate::changeShownQuery(bool settled)
         queueSettledChange();
         return;
     }
-    // Tables and joins added to a typed statement read for them are written once the code that
+    // Tables added (and, to a typed statement read for them, joins) are written once the code that
     // adds them has run to its end: a table the host adds and the join it then draws to it are
     // one change, written or refused whole, and the table is never written alone beside the
-    // typed tables (a cross join with other rows) in between.
-    if (mBeforeRead && !settled && mShownModel && !sameTablesAndJoins(QueryModelSnapshot(mDesigner), *mShownModel)) {
-        queueSettledChange();
-        return;
+    // query's tables (a cross join with other rows) in between. A change of the grid or of a
+    // setting that follows in the same code takes the tables as they are and is written at once.
+    if (!settled && mShownModel) {
+        const QueryModelSnapshot now(mDesigner);
+        const bool tablesAlone = addsTables(now, *mShownModel) && now.sameCellsAs(*mShownModel)
+                                 && QuerySettings::of(mDesigner) == mShownSettings;
+        if (mBeforeRead ? !sameTablesAndJoins(now, *mShownModel) : tablesAlone) {
+            queueSettledChange();
+            return;
+        }
     }
     // A statement the database refuses is not written: the command is undone. One the query held
     // already when last shown (a saved query loaded so) is not the command's doing.

@@ -574,7 +574,7 @@ Variant OdbcConnection::property(const QString &name) const
     if (key == QLatin1String("dbms version"))
         return Variant(m_session->knownIdentity().serverVersion);
     if (key == QLatin1String("current catalog"))
-        return Variant(m_session->info(SQL_DATABASE_NAME));
+        return Variant(m_session->currentCatalog());
     if (key == QLatin1String("data source")) {
         const QString dsn = m_session->info(SQL_DATA_SOURCE_NAME);
         return Variant(dsn.isEmpty() ? m_session->info(SQL_SERVER_NAME) : dsn);

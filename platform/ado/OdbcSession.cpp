@@ -93,6 +93,19 @@ QString OdbcSession::ownerCatalog() const
     return catalog;
 }
 
+QString OdbcSession::currentCatalog() const
+{
+    if (!isMysqlFamily())
+        return info(SQL_DATABASE_NAME);
+    OdbcShortText buffer;
+    SQLINTEGER length = 0;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttrW(m_connection.get(), SQL_ATTR_CURRENT_CATALOG, buffer.data(), OdbcShortText::bytes, &length)))
+        return info(SQL_DATABASE_NAME);
+    const QString catalog = buffer.text(length / qsizetype(sizeof(SQLWCHAR)));
+    // The driver's word for a session without a database.
+    return catalog == QLatin1String("null") ? QString() : catalog;
+}
+
 QString OdbcSession::identifierQuote() const
 {
     const QString quote = info(SQL_IDENTIFIER_QUOTE_CHAR);

@@ -54,6 +54,10 @@ public:
     // per catalog, as MariaDB and MySQL do), so that a connection sees its own database only;
     // else empty text (no restriction).
     QString ownerCatalog() const;
+    // The session's current database as the driver keeps it now (MariaDB's USE changes it; its
+    // driver follows the server's report of the change, so nothing is run in the session). For
+    // other databases the one the connection reports.
+    QString currentCatalog() const;
     // The identifier quote, or empty text when the driver has none.
     QString identifierQuote() const;
     // Whether the driver writes the values of output parameters as narrow text whatever the

@@ -2,8 +2,9 @@
 // the table runs in with ONLY_FULL_GROUP_BY added: the host asks its database about the statement
 // grouped (as the query window does), so each grouping either writes a statement the server runs,
 // or is refused in words naming the expression, with the text, the grouping of the query and of
-// the grid pane, and the pane's Undo history as they were. Without the host's question the
-// server refuses some of those statements (error 1055), which is what the question is for.
+// the grid pane, and the pane's Undo history as they were; without a question of the host's the
+// designer asks its own connection the same. Where nobody asks, the server refuses some of those
+// statements (error 1055), which is what the question is for.
 #include "RoundTripCases.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/sql/SqlWriterGrouping.h"
@@ -42,9 +43,14 @@ struct Outcomes
     int grouped = 0, refused = 0, refusedByServer = 0;
 };
 
+// Who asks the database about a grouped statement: a host whose question never refuses (the
+// server's own answer is then seen only when the statement runs), the host as the query window
+// asks, or, with no question of the host's, the designer itself on its connection.
+enum class Asker { HostSaysNothing, Host, Designer };
+
 // Every ungrouped statement of the table that the designer reads, grouped by the grid pane's Group
-// By or the host's on the query's grid, with or without the host's question.
-Outcomes groupEveryStatement(Server server, const QString &connection, bool withGridPane, bool ask)
+// By or the host's on the query's grid.
+Outcomes groupEveryStatement(Server server, const QString &connection, bool withGridPane, Asker asker)
 {
     Outcomes out;
     QWidget window;
@@ -60,8 +66,11 @@ Outcomes groupEveryStatement(Server server, const QString &connection, bool with
     pane->setSQLSyntax(syntaxForServer());
     ado::Connection own;
     own.open(connection);
-    if (ask)
+    if (asker == Asker::Host)
         designer.setStatementCheck(askingSession(own));
+    else if (asker == Asker::HostSaysNothing)
+        designer.setStatementCheck([](const QString &) { return QString(); });
+    const bool ask = asker != Asker::HostSaysNothing;
     const QString schema = schemaOf(server, own);
     for (const Statement &s : kStatements) {
         if (!(s.runsOn & server) || (s.refusal && (s.refusedOn & server)) || (s.otherStatementOn & server))
@@ -136,15 +145,17 @@ TEST(GroupingFullGroupBy, GroupingOnIsRunByMariaDBOrRefusedNamingTheExpressionIn
         const QString mode = m.mode ? QLatin1String(m.mode) + QStringLiteral(",ONLY_FULL_GROUP_BY") : QStringLiteral("ONLY_FULL_GROUP_BY");
         const QString connection = withSqlMode(db.connection, mode);
         // Unasked, the server refuses a grouping the designer wrote.
-        const Outcomes unasked = groupEveryStatement(m.server, connection, false, false);
+        const Outcomes unasked = groupEveryStatement(m.server, connection, false, Asker::HostSaysNothing);
         EXPECT_GT(unasked.refusedByServer, 0);
-        for (const bool withGridPane : {true, false}) {
-            SCOPED_TRACE(withGridPane ? "the grid pane's Group By" : "the host's Group By on the query's grid");
-            const Outcomes asked = groupEveryStatement(m.server, connection, withGridPane, true);
-            // Asked, those are refused in words; every other grouping is written as before.
-            EXPECT_EQ(asked.refusedByServer, unasked.refusedByServer);
-            EXPECT_EQ(asked.grouped, unasked.grouped - unasked.refusedByServer);
-            EXPECT_GT(asked.grouped, 50);
-        }
+        for (const Asker asker : {Asker::Host, Asker::Designer})
+            for (const bool withGridPane : {true, false}) {
+                SCOPED_TRACE(asker == Asker::Host ? "asked by the host" : "asked by the designer itself");
+                SCOPED_TRACE(withGridPane ? "the grid pane's Group By" : "the host's Group By on the query's grid");
+                const Outcomes asked = groupEveryStatement(m.server, connection, withGridPane, asker);
+                // Asked, those are refused in words; every other grouping is written as before.
+                EXPECT_EQ(asked.refusedByServer, unasked.refusedByServer);
+                EXPECT_EQ(asked.grouped, unasked.grouped - unasked.refusedByServer);
+                EXPECT_GT(asked.grouped, 50);
+            }
     }
 }

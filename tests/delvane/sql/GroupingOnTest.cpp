@@ -6,6 +6,7 @@
 #include "RoundTripCases.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/sql/SqlWriterGrouping.h"
+#include "tests/support/MariadbRoads.h"
 #include "tests/support/SqliteFile.h"
 #include "tests/support/TestSeams.h"
 
@@ -46,6 +47,39 @@ const GroupingCase kGroupingCases[] = {
     {"SELECT UPPER(Name) AS shout FROM Genre", "SELECT UPPER(Name) FROM Genre GROUP BY UPPER(Name)", nullptr},
     {"SELECT GenreId FROM Track ORDER BY Milliseconds", "SELECT GenreId FROM Track GROUP BY GenreId, Milliseconds ORDER BY Milliseconds",
      nullptr, true},
+    // A total stays one row with a condition beside it, wherever its aggregate stands: in
+    // arithmetic, a function, CASE, a cast, nested, with FILTER or DISTINCT. The column the
+    // condition names is no key.
+    {"SELECT SUM(UnitPrice * Milliseconds) AS r FROM Track WHERE TrackId < 8",
+     "SELECT SUM(UnitPrice * Milliseconds) FROM Track WHERE TrackId < 8", nullptr},
+    {"SELECT AVG(Milliseconds / 1000) AS s FROM Track WHERE GenreId = 1", "SELECT AVG(Milliseconds / 1000) FROM Track WHERE GenreId = 1",
+     nullptr},
+    {"SELECT ROUND(AVG(Milliseconds), 0) AS a FROM Track WHERE Bytes > 0",
+     "SELECT ROUND(AVG(Milliseconds), 0) FROM Track WHERE Bytes > 0", nullptr},
+    {"SELECT SUM(Milliseconds) / 7.0 AS w FROM Track WHERE AlbumId < 5", "SELECT SUM(Milliseconds) / 7.0 FROM Track WHERE AlbumId < 5",
+     nullptr},
+    {"SELECT SUM(CASE WHEN Composer IS NULL THEN 1 ELSE 0 END) AS unknown FROM Track WHERE Milliseconds > 300000",
+     "SELECT SUM(CASE WHEN Composer IS NULL THEN 1 ELSE 0 END) FROM Track WHERE Milliseconds > 300000", nullptr},
+    {"SELECT CASE WHEN COUNT(*) > 3 THEN 'many' ELSE 'few' END AS size FROM Track WHERE GenreId = 1",
+     "SELECT CASE WHEN COUNT(*) > 3 THEN 'many' ELSE 'few' END FROM Track WHERE GenreId = 1", nullptr},
+    {"SELECT CAST(SUM(Milliseconds) AS DECIMAL(12, 0)) AS total FROM Track WHERE GenreId < 3",
+     "SELECT CAST(SUM(Milliseconds) AS DECIMAL(12, 0)) FROM Track WHERE GenreId < 3", nullptr},
+    {"SELECT MAX(Milliseconds) - MIN(Milliseconds) AS spread FROM Track WHERE Bytes IS NOT NULL",
+     "SELECT MAX(Milliseconds) - MIN(Milliseconds) FROM Track WHERE Bytes IS NOT NULL", nullptr},
+    {"SELECT ROUND(SUM(Milliseconds) / COUNT(*), 0) AS mean FROM Track WHERE TrackId BETWEEN 2 AND 8",
+     "SELECT ROUND(SUM(Milliseconds) / COUNT(*), 0) FROM Track WHERE TrackId BETWEEN 2 AND 8", nullptr},
+    {"SELECT COUNT(*) FILTER (WHERE GenreId = 1) * 2 AS twice FROM Track WHERE Milliseconds > 250000",
+     "SELECT COUNT(*) FILTER (WHERE GenreId = 1) * 2 FROM Track WHERE Milliseconds > 250000", nullptr, false, SQLite | Postgres},
+    {"SELECT COUNT(DISTINCT GenreId) + 0 AS kinds FROM Track WHERE Milliseconds > 250000",
+     "SELECT COUNT(DISTINCT GenreId) + 0 FROM Track WHERE Milliseconds > 250000", nullptr},
+    // Beside other columns the total is one per group of the listed columns alone.
+    {"SELECT GenreId, SUM(UnitPrice * Milliseconds) AS r FROM Track WHERE TrackId < 8",
+     "SELECT GenreId, SUM(UnitPrice * Milliseconds) FROM Track WHERE TrackId < 8 GROUP BY GenreId", nullptr},
+    {"SELECT GenreId, ROUND(AVG(Milliseconds), 0) AS a FROM Track WHERE Bytes > 0 ORDER BY GenreId",
+     "SELECT GenreId, ROUND(AVG(Milliseconds), 0) FROM Track WHERE Bytes > 0 GROUP BY GenreId ORDER BY GenreId", nullptr, true},
+    // A column that only filters is no key without totals either.
+    {"SELECT GenreId FROM Track WHERE Milliseconds > 300000", "SELECT GenreId FROM Track WHERE Milliseconds > 300000 GROUP BY GenreId",
+     nullptr},
     // What the designer cannot group by whole is refused, naming it.
     {"SELECT Name, ROW_NUMBER() OVER (ORDER BY Milliseconds) AS n FROM Track", nullptr, "ROW_NUMBER"},
     {"SELECT SUM(Milliseconds) + TrackId AS odd FROM Track", nullptr, "TrackId"},
@@ -124,11 +158,15 @@ void checkGroupingOn(Server server, const QString &connection)
                 expected.sort();
             }
             EXPECT_EQ(have, expected) << written.toStdString();
-            // Grouping the pane turned on goes off again to the statement read.
+            // Grouping the pane turned on goes off again to the statement read, and on again to
+            // the same grouped statement.
             if (d.grid) {
                 d.groupBy(false);
                 EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
                 EXPECT_EQ(d.pane->SQLStatement(), ungrouped);
+                d.groupBy(true);
+                EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                EXPECT_EQ(d.pane->SQLStatement(), written);
             }
         }
     }
@@ -164,4 +202,21 @@ TEST(GroupingOn, GroupsByWholeListedExpressionsOnMariaDB)
     ServerDatabase db(server, false);
     fill(db.connection, MariaDB);
     checkGroupingOn(MariaDB, db.connection);
+}
+
+// The same in each sql_mode the round-trip table runs MariaDB in, with ONLY_FULL_GROUP_BY added:
+// the server's own rule on grouping holds on every road (the designer asks its connection where
+// no host asks), and what the designer writes for these statements the server takes.
+TEST(GroupingOn, GroupsByWholeListedExpressionsOnMariaDBWithOnlyFullGroupByInEachSqlMode)
+{
+    const QString server = mariadbOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
+    for (const MariadbMode &m : kMariadbModes) {
+        SCOPED_TRACE(m.mode ? m.mode : "default");
+        ServerDatabase db(server, false);
+        fill(db.connection, m.server);
+        const QString mode = m.mode ? QLatin1String(m.mode) + QStringLiteral(",ONLY_FULL_GROUP_BY") : QStringLiteral("ONLY_FULL_GROUP_BY");
+        checkGroupingOn(m.server, withSqlMode(db.connection, mode));
+    }
 }

@@ -148,3 +148,77 @@ TEST(HostAddTableRows, BesideAnUnreadableStatementAddTableIsRefusedInWords)
     EXPECT_EQ(host.pane->textBox()->document()->availableUndoSteps(), undoSteps);
     EXPECT_EQ(sorted(rawSqliteRows(path, host.pane->SQLStatement())), sorted(rawSqliteRows(path, unreadable)));
 }
+
+// AddTable and then a join from the box it returned, as one piece of the host's code, beside a
+// statement typed and not read and beside one read: a join the designer refuses (no pair of
+// columns, or a column its table does not have) takes the table that came with it away too, so the
+// text, the query and the Undo history are as before AddTable; an accepted join gives the rows of
+// the statement written by hand.
+TEST(HostAddTableRows, ARefusedJoinTakesTheTableThatCameWithIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("shop.db"));
+    const QString connection = sqliteFile(path, kShop);
+    const struct Join
+    {
+        const char *name;
+        const char *sourceColumn; // null: the host names no pair of columns
+        const char *rowsOf;       // the statement written by hand; null: refused
+    } joins[] = {
+        {"a join without a pair of columns", nullptr, nullptr},
+        {"a join on a column its table does not have", "no_such_column", nullptr},
+        {"a join on the columns of a foreign key", "CustomerID",
+         "SELECT Customers.Name FROM Customers INNER JOIN Orders ON Customers.ID = Orders.CustomerID WHERE Customers.ID > 1"},
+    };
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "beside a typed statement" : "beside a statement read");
+        for (const Join &j : joins) {
+            SCOPED_TRACE(j.name);
+            ScriptedMessages messages;
+            ShopHost host(connection);
+            host.pane->ParseSQLStatement(typed ? QStringLiteral("SELECT Orders.Qty FROM Orders") : kTyped);
+            QCoreApplication::processEvents();
+            if (typed) {
+                host.pane->textBox()->selectAll();
+                QTest::keyClicks(host.pane->textBox(), kTyped);
+            }
+            const QString textBefore = host.pane->SQLStatement();
+            QString savedBefore;
+            host.designer.SaveQuery(savedBefore, true);
+            const int undoSteps = host.pane->textBox()->document()->availableUndoSteps();
+            dvEntity *orders = host.designer.AddTable(QStringLiteral("Orders"));
+            ASSERT_TRUE(orders);
+            dvRelationship *join = orders->Relationships()->Add(host.designer.Entities()->Item(Variant("Customers")));
+            if (j.sourceColumn) {
+                join->setSourceItemIndex(Variant(QString::fromLatin1(j.sourceColumn)));
+                join->setTargetItemIndex(Variant("ID"));
+            }
+            QCoreApplication::processEvents();
+            const QString text = host.pane->SQLStatement();
+            if (!j.rowsOf) {
+                ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+                EXPECT_TRUE(messages.lastPrompt().contains(QLatin1String("join"))) << messages.lastPrompt().toStdString();
+                EXPECT_EQ(text, textBefore);
+                EXPECT_EQ(host.pane->textBox()->document()->availableUndoSteps(), undoSteps);
+                // The query as before AddTable: beside a typed statement the one shown before it
+                // was typed, which keeps its own table.
+                QString savedAfter;
+                host.designer.SaveQuery(savedAfter, true);
+                EXPECT_EQ(savedAfter, savedBefore);
+                if (!typed) {
+                    EXPECT_FALSE(host.designer.Entities()->Item(Variant("Orders")));
+                    EXPECT_EQ(host.designer.Entities()->Count(), 1);
+                }
+                EXPECT_EQ(sorted(rawSqliteRows(path, text)), sorted(rawSqliteRows(path, kTyped)));
+                // The next change of the host's is made on the query as it was.
+                host.designer.setDistinctRecords(true);
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(host.pane->SQLStatement().contains(QLatin1String("Orders"))) << host.pane->SQLStatement().toStdString();
+                continue;
+            }
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+            EXPECT_EQ(sorted(rawSqliteRows(path, text)), sorted(rawSqliteRows(path, QString::fromLatin1(j.rowsOf)))) << text.toStdString();
+        }
+    }
+}

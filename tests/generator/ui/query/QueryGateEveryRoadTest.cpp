@@ -177,9 +177,8 @@ TEST_F(QueryGateEveryRoad, EachRoadChangesTheTypedStatementOrRefusesOnceWithTheS
              pressToolButton(child, QStringLiteral("group_by"));
              settleWindow();
          },
-         // The grid groups by its criteria rows too, as it does on any query.
-         Outcome::Applied,
-         "SELECT track.name FROM track, genre" + where + " GROUP BY track.name, track.ms, genre.id ORDER BY track.name"},
+         // Rows that only filter keep their conditions on single rows: the listed column alone groups.
+         Outcome::Applied, "SELECT track.name FROM track, genre" + where + " GROUP BY track.name ORDER BY track.name"},
         {"SQL Syntax > another dialect",
          [](mdiDVDemo *frame, frmDemo *child) {
              const int other = child->SQLSyntax() == SQLSyntaxGeneric ? SQLSyntaxStandard : SQLSyntaxGeneric;

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <functional>
 #include <optional>
@@ -221,7 +222,7 @@ TEST_F(QueryGrouping, GroupingByKeysAloneGoesAndComesBack)
                 SCOPED_TRACE(std::string(engine.name) + ", " + road.name + (read ? ", read by F6" : ", typed"));
                 frmDemo *child = openMaximized(engine.connection);
                 ASSERT_TRUE(child);
-                typeStatement(child, grouped);
+                typeStatement(child, QString(grouped).replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\t'), QLatin1Char(' ')));
                 if (read)
                     readByF6(child);
                 // Typed beside the window's empty query, the button shows no grouping: its first
@@ -500,6 +501,76 @@ TEST_F(QueryGrouping, AJoinToATableTheDatabaseLacksSaysSo)
 
 namespace {
 
+// Statements whose totals stand inside an expression (arithmetic, a function, CASE, nested, with
+// DISTINCT), beside a condition on a column not listed, with and without another column: what
+// grouping them means, written by hand.
+const struct
+{
+    const char *typed;
+    const char *grouped;
+} kTotalsInExpressions[] = {
+    {"SELECT SUM(Milliseconds * 2) AS r FROM Track WHERE TrackId < 6", "SELECT SUM(Milliseconds * 2) FROM Track WHERE TrackId < 6"},
+    {"SELECT MAX(Milliseconds) - MIN(Milliseconds) AS spread FROM Track WHERE GenreId > 1",
+     "SELECT MAX(Milliseconds) - MIN(Milliseconds) FROM Track WHERE GenreId > 1"},
+    {"SELECT CASE WHEN COUNT(*) > 2 THEN 1 ELSE 0 END AS many FROM Track WHERE Composer IS NOT NULL",
+     "SELECT CASE WHEN COUNT(*) > 2 THEN 1 ELSE 0 END FROM Track WHERE Composer IS NOT NULL"},
+    {"SELECT COALESCE(MAX(Composer), 'none') AS last FROM Track WHERE AlbumId = 3",
+     "SELECT COALESCE(MAX(Composer), 'none') FROM Track WHERE AlbumId = 3"},
+    {"SELECT COUNT(DISTINCT GenreId) + 1 AS kinds FROM Track WHERE Milliseconds > 200000",
+     "SELECT COUNT(DISTINCT GenreId) + 1 FROM Track WHERE Milliseconds > 200000"},
+    {"SELECT AlbumId, SUM(Milliseconds * 2) AS r FROM Track WHERE GenreId < 3",
+     "SELECT AlbumId, SUM(Milliseconds * 2) FROM Track WHERE GenreId < 3 GROUP BY AlbumId"},
+};
+
+QStringList sortedRows(QStringList rows)
+{
+    rows.sort();
+    return rows;
+}
+
+} // namespace
+
+// Group By on, off and on again over a typed statement whose total stands inside an expression,
+// by the button or by the grid pane's ShowGroupBy (in turn), on every engine: on gives the rows of the
+// grouped statement written by hand (one total where the statement lists no other column, never
+// one per value of the column its condition names), off the rows typed, on again the grouped rows.
+TEST_F(QueryGrouping, ATotalInsideAnExpressionStaysOneTotalPerGroup)
+{
+    const std::vector<GroupingRoad> byRoad = roads();
+    for (const TypedEngine &engine : engines()) {
+        std::size_t turn = 0;
+        for (const auto &statement : kTotalsInExpressions) {
+            const QString typed = engine.quoted(QString::fromLatin1(statement.typed));
+            const QStringList typedRows = sortedRows(engine.rows(typed));
+            const QStringList groupedRows = sortedRows(engine.rows(QString::fromLatin1(statement.grouped)));
+            ASSERT_FALSE(groupedRows.isEmpty()) << statement.grouped;
+            {
+                const GroupingRoad &road = byRoad[turn++ % byRoad.size()];
+                SCOPED_TRACE(std::string(engine.name) + ", " + road.name + ", " + statement.typed);
+                frmDemo *child = openMaximized(engine.connection);
+                ASSERT_TRUE(child);
+                typeStatement(child, typed);
+                for (const bool on : {true, false, true}) {
+                    SCOPED_TRACE(on ? "on" : "off");
+                    messages.clear();
+                    road.turn(child, on);
+                    ASSERT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                    EXPECT_EQ(child->toolButton("group_by")->isChecked(), on);
+                    const QString written = sqlPane(child)->SQLStatement();
+                    // Off gives back the statement typed, which a database that wants every listed
+                    // column grouped beside a total does not run either.
+                    if (on || typedRows != QStringList{QStringLiteral("<cannot run>")}) {
+                        EXPECT_EQ(sortedRows(run(child)), on ? groupedRows : typedRows) << written.toStdString();
+                    }
+                }
+                closeAll();
+            }
+        }
+    }
+}
+
+namespace {
+
 // MariaDB with ONLY_FULL_GROUP_BY added to the session's sql_mode (ANSI holds it too).
 constexpr MariadbSessionMode kFullGroupByMode{"ONLY_FULL_GROUP_BY", "MariaDB ONLY_FULL_GROUP_BY", false};
 
@@ -571,6 +642,115 @@ TEST_F(QueryGrouping, AGroupingTheSessionRefusesIsRefusedInWordsNamingTheExpress
     }
     if (!refusedSomewhere)
         GTEST_SKIP() << "no MariaDB server: the refusal was not seen";
+}
+
+namespace {
+
+// The database a connection string names.
+QString databaseOf(const QString &connection)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Database=([^;]*)"), QRegularExpression::CaseInsensitiveOption).match(connection);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+} // namespace
+
+// Group By over what only the user's session sees, on MariaDB in its default sql_mode and with
+// ONLY_FULL_GROUP_BY: a temporary table the user made in the window, and a table of the database
+// the user chose with USE. Grouping is written as the database groups it (the grouped rows of the
+// statement written by hand), or, where the server refuses the grouping in the database the user
+// chose, refused in the server's words about the grouping; never in words about a table it cannot
+// find. Afterwards the user's session says what it said before: its FOUND_ROWS(), its current
+// database and its sql_mode.
+TEST_F(QueryGrouping, GroupingOverWhatTheUsersSessionSeesIsAskedAsItSeesIt)
+{
+    bool ranOnMariadb = false;
+    for (const TypedEngine &engine : typedStatementEngines(dir.filePath(QStringLiteral("seen.db")), kGroupingTables,
+                                                           QStringLiteral("kavo_seen_"), missingServers, {kFullGroupByMode})) {
+        if (!engine.isMariadb())
+            continue;
+        ranOnMariadb = true;
+        ServerTestDatabase other(mariadbOdbcConnectionString(), QStringLiteral("kavo_other_"), false);
+        {
+            ado::Connection cn;
+            cn.open(other.connection());
+            cn.execute(QStringLiteral("CREATE TABLE Album (AlbumId INTEGER PRIMARY KEY, Title VARCHAR(20))"));
+            cn.execute(QStringLiteral("INSERT INTO Album VALUES (1, 'Abbey'), (2, 'Abbey'), (3, 'Help')"));
+        }
+        const QString otherName = databaseOf(other.connection());
+        ASSERT_FALSE(otherName.isEmpty());
+        const bool fullGroupBy = engine.sqlMode != nullptr;
+        const struct Case
+        {
+            const char *name;
+            QStringList before;  // what the user runs in the window first
+            QString statement;   // typed and run, then grouped
+            bool refusedInFullMode; // the server refuses its grouping under ONLY_FULL_GROUP_BY
+            QStringList groupedRows; // sorted
+        } cases[] = {
+            {"a temporary table of the user's session",
+             {QStringLiteral("CREATE TEMPORARY TABLE tmp_orders (cust INTEGER, qty INTEGER)"),
+              QStringLiteral("INSERT INTO tmp_orders VALUES (1, 5), (1, 7), (2, 1)")},
+             QStringLiteral("SELECT tmp_orders.cust FROM tmp_orders"), false, {"1", "2"}},
+            {"a table of the database chosen with USE", {QStringLiteral("USE ") + otherName},
+             QStringLiteral("SELECT Title FROM Album"), false, {"Abbey", "Help"}},
+            {"a grouping the server refuses in the database chosen with USE", {QStringLiteral("USE ") + otherName},
+             QStringLiteral("SELECT REPLACE(Title, 'b', 'p') AS t FROM Album"), true, {"Appey", "Help"}},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(engine.name) + ", " + c.name);
+            frmDemo *child = openMaximized(engine.connection);
+            ASSERT_TRUE(child);
+            for (const QString &statement : c.before) {
+                typeStatement(child, statement);
+                const QStringList said = run(child);
+                ASSERT_TRUE(said.isEmpty() || !said.first().startsWith(QLatin1String("message: Error")))
+                    << said.join(" / ").toStdString();
+            }
+            typeStatement(child, c.statement);
+            const QStringList ungrouped = run(child);
+            ASSERT_EQ(ungrouped.size(), 3) << ungrouped.join(" / ").toStdString();
+            const QString before = sqlPane(child)->SQLStatement();
+            messages.clear();
+            clickDesignTab(child);
+            pressToolButton(child, QStringLiteral("group_by"));
+            settleWindow();
+            const QString grouped = sqlPane(child)->SQLStatement();
+            if (fullGroupBy && c.refusedInFullMode) {
+                ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+                const QString words = messages.lastPrompt();
+                EXPECT_TRUE(words.startsWith(QLatin1String("Grouping was not turned on"))) << words.toStdString();
+                EXPECT_TRUE(words.contains(QLatin1String("isn't in GROUP BY"))) << words.toStdString();
+                EXPECT_EQ(grouped, before);
+                EXPECT_FALSE(child->toolButton("group_by")->isChecked());
+            } else {
+                EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                EXPECT_TRUE(child->toolButton("group_by")->isChecked());
+            }
+            // The user's session as before: FOUND_ROWS() of the user's last query, the database
+            // the user chose and the sql_mode.
+            typeStatement(child, QStringLiteral("SELECT FOUND_ROWS(), DATABASE()"));
+            const QStringList state = run(child);
+            ASSERT_EQ(state.size(), 1) << state.join(" / ").toStdString();
+            const QString database = c.before.first().startsWith(QLatin1String("USE")) ? otherName : databaseOf(engine.connection);
+            EXPECT_EQ(state.first(), QStringLiteral("3|") + database);
+            typeStatement(child, QStringLiteral("SHOW VARIABLES LIKE 'sql_mode'"));
+            const QStringList mode = run(child);
+            ASSERT_EQ(mode.size(), 1) << mode.join(" / ").toStdString();
+            EXPECT_EQ(mode.first().contains(QLatin1String("ONLY_FULL_GROUP_BY")), fullGroupBy) << mode.first().toStdString();
+            if (!(fullGroupBy && c.refusedInFullMode)) {
+                // The grouped statement, run in the user's session, gives the grouped rows.
+                typeStatement(child, QString(grouped).replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\t'), QLatin1Char(' ')));
+                QStringList rows = run(child);
+                rows.sort();
+                EXPECT_EQ(rows, c.groupedRows) << grouped.toStdString();
+            }
+            closeAll();
+        }
+    }
+    if (!ranOnMariadb)
+        GTEST_SKIP() << "no MariaDB server";
 }
 
 // Pictures (with KAVO_SCREENSHOTS set) of the window once grouping was refused on MariaDB with

@@ -9,6 +9,11 @@
 
 namespace {
 
+QString quoteOf(FixtureDatabase database)
+{
+    return database == FixtureDatabase::Mariadb ? QStringLiteral("`") : QStringLiteral("\"");
+}
+
 QStringList nonLatinStatements(FixtureDatabase database)
 {
     // MariaDB's tables take the letters in a character set that holds them.
@@ -23,6 +28,11 @@ QStringList nonLatinStatements(FixtureDatabase database)
         << QStringLiteral("CREATE TABLE %1actor (actor_id INTEGER PRIMARY KEY, first_name VARCHAR(40), last_name VARCHAR(40))")
                + charset
         << QStringLiteral("INSERT INTO %1actor VALUES (1, 'Ann', 'Lee')");
+    // Columns whose compressed forms meet: 名前_ beside 名前, "a-b" beside a_b, and "a b".
+    const QString q = quoteOf(database);
+    out << QStringLiteral("CREATE TABLE %1名簿 (id INTEGER PRIMARY KEY, 名前 VARCHAR(40), 苗字 VARCHAR(40), 名前_ VARCHAR(40),"
+                          " a_b VARCHAR(10), %2a-b%2 VARCHAR(10), %2a b%2 VARCHAR(10))").arg(QStringLiteral("%1"), q) + charset
+        << QStringLiteral("INSERT INTO %1名簿 VALUES (1, '太郎', '山田', '次郎', 'ab1', 'ab2', 'ab3')");
     return out;
 }
 
@@ -101,6 +111,51 @@ TEST_P(AspNonLatinNames, EveryObjectIsWrittenAndEachColumnIsItsOwnField)
         EXPECT_FALSE(saved.output.contains(QStringLiteral("An error has been reported"))) << saved.output.toStdString();
         EXPECT_EQ(people(), QStringList{QStringLiteral("1|'太郎'|'佐藤'")});
         executeOnFixture(*fixture, QStringLiteral("UPDATE %1人物 SET 苗字 = '山田'"));
+    }
+}
+
+// Every column of a table whose names meet once compressed is its own field, named after the
+// column alone: the names outside ASCII spelled, a_b and "a b" as always, "a-b" spelled beside a_b.
+TEST_P(AspNonLatinNames, ColumnsWhoseCompressedNamesMeetAreEachTheirOwnField)
+{
+    const QString q = quoteOf(GetParam());
+    const QStringList columns = {QStringLiteral("名前"), QStringLiteral("苗字"), QStringLiteral("名前_"), QStringLiteral("a_b"),
+                                 q + QStringLiteral("a-b") + q, q + QStringLiteral("a b") + q};
+    struct Field
+    {
+        const char *name, *value, *changed;
+    };
+    const Field fields[] = {
+        {"_u540D_u524D", "太郎", "一郎"}, {"_u82D7_u5B57", "山田", "佐藤"}, {"_u540D_u524D_", "次郎", "三郎"},
+        {"a_b", "ab1", "x1"},              {"a_u002Db", "ab2", "x2"},      {"ab", "ab3", "x3"},
+    };
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const AspPageHost::Result list = runPage(host, QStringLiteral("kv__u540D_u7C3F_List.asp"));
+        for (const Field &field : fields)
+            EXPECT_TRUE(list.output.contains(QString::fromUtf8(field.value))) << field.value;
+        const AspPageHost::Result shown = runPage(host, QStringLiteral("kv__u540D_u7C3F_Edit.asp"), {{"id", "1"}});
+        const AspPageHost::Values form = fixtureFormValues(shown.output);
+        QStringList expected = {QStringLiteral("1")};
+        for (const Field &field : fields) {
+            SCOPED_TRACE(field.name);
+            const QString name = QString::fromLatin1(field.name);
+            const auto found = std::find_if(form.begin(), form.end(), [&](const auto &pair) { return pair.first == name; });
+            ASSERT_NE(found, form.end()) << shown.output.toStdString();
+            EXPECT_EQ(found->second, QString::fromUtf8(field.value));
+            // A change to one field is saved to its own column alone.
+            const AspPageHost::Result saved = host.run(QStringLiteral("kv__u540D_u7C3F_Edit.asp"), {},
+                                                       fixtureWith(form, {{"FormAction", "Update"}, {field.name, field.changed}}));
+            EXPECT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
+            QStringList row = {QStringLiteral("1")};
+            for (const Field &other : fields)
+                row << QLatin1Char('\'') + QString::fromUtf8(&other == &field ? other.changed : other.value) + QLatin1Char('\'');
+            EXPECT_EQ(rawFixtureRows(GetParam(), *fixture, QStringLiteral("名簿"), QStringLiteral("id"), columns),
+                      QStringList{row.join(QLatin1Char('|'))});
+            executeOnFixture(*fixture, QStringLiteral("UPDATE %1名簿 SET 名前 = '太郎', 苗字 = '山田', 名前_ = '次郎', a_b = 'ab1', "
+                                                      "%2a-b%2 = 'ab2', %2a b%2 = 'ab3'").arg(QStringLiteral("%1"), q));
+        }
     }
 }
 

@@ -1,40 +1,14 @@
 // The generated ASP site of tables and a saved query named in Japanese, on SQLite, PostgreSQL and
-// MariaDB: the names' compressed forms are all "_", so two tables and two columns of one table
-// would share their code names; each gets one of its own, every object's files are written, and
-// every page lists, views and saves its own rows and columns.
+// MariaDB: the names' compressed forms are all "_"; each gets a code name of its own, spelled by
+// its code points, every object's files are written, and every page lists, views and saves its
+// own rows and columns.
+#include "tests/generator/builtin/NonLatinNamesFixture.h"
 #include "tests/generator/builtin/asp/AspGeneratedSites.h"
 #include "tests/support/QStringPrinter.h"
 
 #include <QFileInfo>
 
 namespace {
-
-QString quoteOf(FixtureDatabase database)
-{
-    return database == FixtureDatabase::Mariadb ? QStringLiteral("`") : QStringLiteral("\"");
-}
-
-QStringList nonLatinStatements(FixtureDatabase database)
-{
-    // MariaDB's tables take the letters in a character set that holds them.
-    const QString charset = database == FixtureDatabase::Mariadb ? QStringLiteral(" DEFAULT CHARSET=utf8mb4") : QString();
-    QStringList out;
-    if (database == FixtureDatabase::Postgres)
-        out << QStringLiteral("CREATE SCHEMA shop");
-    out << QStringLiteral("CREATE TABLE %1人物 (id INTEGER PRIMARY KEY, 名前 VARCHAR(40), 苗字 VARCHAR(40))") + charset
-        << QStringLiteral("INSERT INTO %1人物 VALUES (1, '太郎', '山田')")
-        << QStringLiteral("CREATE TABLE %1品目 (id INTEGER PRIMARY KEY, 名称 VARCHAR(40))") + charset
-        << QStringLiteral("INSERT INTO %1品目 VALUES (1, '緑茶')")
-        << QStringLiteral("CREATE TABLE %1actor (actor_id INTEGER PRIMARY KEY, first_name VARCHAR(40), last_name VARCHAR(40))")
-               + charset
-        << QStringLiteral("INSERT INTO %1actor VALUES (1, 'Ann', 'Lee')");
-    // Columns whose compressed forms meet: 名前_ beside 名前, "a-b" beside a_b, and "a b".
-    const QString q = quoteOf(database);
-    out << QStringLiteral("CREATE TABLE %1名簿 (id INTEGER PRIMARY KEY, 名前 VARCHAR(40), 苗字 VARCHAR(40), 名前_ VARCHAR(40),"
-                          " a_b VARCHAR(10), %2a-b%2 VARCHAR(10), %2a b%2 VARCHAR(10))").arg(QStringLiteral("%1"), q) + charset
-        << QStringLiteral("INSERT INTO %1名簿 VALUES (1, '太郎', '山田', '次郎', 'ab1', 'ab2', 'ab3')");
-    return out;
-}
 
 const QString namesQuery = QStringLiteral("Actor Names");
 
@@ -118,7 +92,7 @@ TEST_P(AspNonLatinNames, EveryObjectIsWrittenAndEachColumnIsItsOwnField)
 // column alone: the names outside ASCII spelled, a_b and "a b" as always, "a-b" spelled beside a_b.
 TEST_P(AspNonLatinNames, ColumnsWhoseCompressedNamesMeetAreEachTheirOwnField)
 {
-    const QString q = quoteOf(GetParam());
+    const QString q = nonLatinQuoteOf(GetParam());
     const QStringList columns = {QStringLiteral("名前"), QStringLiteral("苗字"), QStringLiteral("名前_"), QStringLiteral("a_b"),
                                  q + QStringLiteral("a-b") + q, q + QStringLiteral("a b") + q};
     struct Field

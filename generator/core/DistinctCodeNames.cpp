@@ -21,10 +21,15 @@ bool keepsItsForm(const QString &name)
     return CompressedName(name) == withoutParameterMark(name);
 }
 
-// Whether the name holds "_u" (in any case), as every spelled form does.
+// Whether the name holds "_u" and four hexadecimal digits (in any case), as every spelled form does.
 bool readsLikeSpelled(const QString &name)
 {
-    return name.contains(QLatin1String("_u"), Qt::CaseInsensitive);
+    const auto hex = [](QChar c) { return c.isDigit() || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')); };
+    for (qsizetype at = name.indexOf(QLatin1String("_u"), 0, Qt::CaseInsensitive); at >= 0 && at + 6 <= name.size();
+         at = name.indexOf(QLatin1String("_u"), at + 1, Qt::CaseInsensitive))
+        if (hex(name[at + 2]) && hex(name[at + 3]) && hex(name[at + 4]) && hex(name[at + 5]))
+            return true;
+    return false;
 }
 
 } // namespace

@@ -96,3 +96,14 @@ TEST(DistinctCodeNames, NamesStillAlikeAfterSpellingAreTheClash)
     // The same name twice (a column listed again) is no clash.
     EXPECT_FALSE(DistinctCodeNames({"名前", "名前", "苗字"}).clash().has_value());
 }
+
+// Only names whose code name can change with the others are looked up among them.
+TEST(DistinctCodeNames, OnlyAsciiNamesThatChangeOrReadAsSpelledDependOnOthers)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"a_b", false},   {"is_used", false}, {"_u12", false},  {"名前", false},   {"Größe", false},
+        {"a-b", true},    {"Order ID", true}, {"_u540D", true}, {"x_UABCD", true}, {"@a_b", false},
+    };
+    for (const auto &[name, depends] : cases)
+        EXPECT_EQ(CodeNameDependsOnOthers(QString::fromUtf8(name)), depends) << name;
+}

@@ -581,9 +581,26 @@ TEST_F(GenerationRun, ObjectsSharingAnOutputFileOrWithTooLongANameAreRefusedBefo
     addConnection(QStringLiteral("Other"), QStringLiteral("Provider=SQLite;Data Source=other.db"), QStringLiteral("SQLITE"),
                   QStringLiteral("Sales"), QStringLiteral("SQLite"));
     struct Case { const char *first, *second, *file; };
+    // ASCII names that compress alike are told apart: the one that needs a change is spelled.
+    const Case apart[] = {{"a b", "ab", "kva_u0020b_List.asp"}, {"x-y", "x_y", "kvx_u002Dy_List.asp"}};
+    for (const Case &c : apart) {
+        SCOPED_TRACE(c.file);
+        run("DELETE FROM tblSelectedTable");
+        for (const char *table : {c.first, c.second}) {
+            addTable(QString::fromLatin1(table));
+            addColumn(QString::fromLatin1(table), 1, {QStringLiteral("ID"), QStringLiteral("int"), 4, false, true});
+            selectTable(QString::fromLatin1(table));
+        }
+        ScriptedMessages messages;
+        generate();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        const QMap<QString, QByteArray> files = deployedFiles();
+        for (const QString &file : {QString::fromLatin1(c.file), QStringLiteral("kv") + QLatin1String(c.second) + QStringLiteral("_List.asp")})
+            EXPECT_TRUE(files.contains(file)) << file.toStdString() << " in " << files.keys().join(' ').toStdString();
+        for (const QString &file : files.keys())
+            QFile::remove(QDir(deployment.path()).filePath(file));
+    }
     const Case clashes[] = {
-        {"Main.a b", "Main.ab", "File: kvab_"},
-        {"Main.x-y", "Main.x_y", "File: kvx_y_"},
         // One owner's object of one name in two connections (under two owners each would be
         // named after its owner).
         {"Main.s1.t", "Other.s1.t", "File: kvt_"},

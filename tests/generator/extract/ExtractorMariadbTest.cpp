@@ -193,3 +193,38 @@ TEST_F(ExtractorMariadb, AForeignKeyToAUniqueKeyIsStoredWithTheColumnsItRefersTo
                   QStringList({"street_ab|towns|streets", "street_town|towns|streets"}));
     }
 }
+
+// Where the settings let the extraction run procedures, a MariaDB procedure is run with the
+// values the user enters and its first result set gives its result columns; nothing the runs do
+// is kept.
+TEST_F(ExtractorMariadb, RunningProceduresStoresTheColumnsOfTheirFirstResultSet)
+{
+    const QString odbc = withDatabase(mariadbOdbcConnectionString(), database);
+    {
+        ado::Connection db;
+        db.open(odbc);
+        for (const char *statement : {
+                 "INSERT INTO customers VALUES (1, 'Allen'), (2, 'Braund')",
+                 "CREATE PROCEDURE customers_from(IN p_id INT) BEGIN UPDATE customers SET name = 'changed';"
+                 " SELECT customer_id, name FROM customers WHERE customer_id >= p_id; END",
+                 "CREATE PROCEDURE two_lists(IN p_id INT) BEGIN SELECT name FROM customers WHERE customer_id = p_id;"
+                 " SELECT COUNT(*) AS n, MAX(customer_id) AS top FROM customers; END"})
+            db.execute(QString::fromLatin1(statement));
+    }
+    gExtractStoredProcs = QStringLiteral("1");
+    gStoredProcNoUpdate = QStringLiteral("0");
+    prompts->answers = {{vb::Yes, true}};
+    prompts->onParameters = [&](const QString &connection, const QString &name) {
+        data.SetParameterUserValue(connection, name, QStringLiteral("p_id"), QStringLiteral("1"));
+    };
+    QStringList fields;
+    for (const char *name : {"customers_from", "two_lists"})
+        fields << "My" << "PROCEDURE" << QString::fromLatin1(name);
+    ASSERT_TRUE(extract(fields.join('\t'))) << messages.lastPrompt().toStdString();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(rows("SELECT TableName, ColumnName FROM tblColumn WHERE TableName IN ('customers_from', 'two_lists')"
+                   " ORDER BY TableName, Sequence"),
+              QStringList({"customers_from|customer_id", "customers_from|name", "two_lists|name"}));
+    EXPECT_EQ(rawOdbcRows(odbc, QStringLiteral("SELECT name FROM customers ORDER BY customer_id")),
+              QStringList({"Allen", "Braund"}));
+}

@@ -196,7 +196,8 @@ TEST_F(ExtractorMariadb, AForeignKeyToAUniqueKeyIsStoredWithTheColumnsItRefersTo
 
 // Where the settings let the extraction run procedures, a MariaDB procedure is run with the
 // values the user enters and its first result set gives its result columns; nothing the runs do
-// is kept.
+// is kept. A procedure that returns no result set is offered again once; answered No, it keeps no
+// columns and the extraction goes on with the next procedure.
 TEST_F(ExtractorMariadb, RunningProceduresStoresTheColumnsOfTheirFirstResultSet)
 {
     const QString odbc = withDatabase(mariadbOdbcConnectionString(), database);
@@ -208,7 +209,8 @@ TEST_F(ExtractorMariadb, RunningProceduresStoresTheColumnsOfTheirFirstResultSet)
                  "CREATE PROCEDURE customers_from(IN p_id INT) BEGIN UPDATE customers SET name = 'changed';"
                  " SELECT customer_id, name FROM customers WHERE customer_id >= p_id; END",
                  "CREATE PROCEDURE two_lists(IN p_id INT) BEGIN SELECT name FROM customers WHERE customer_id = p_id;"
-                 " SELECT COUNT(*) AS n, MAX(customer_id) AS top FROM customers; END"})
+                 " SELECT COUNT(*) AS n, MAX(customer_id) AS top FROM customers; END",
+                 "CREATE PROCEDURE no_list(IN p_id INT) BEGIN SET @a = p_id; END"})
             db.execute(QString::fromLatin1(statement));
     }
     gExtractStoredProcs = QStringLiteral("1");
@@ -217,12 +219,19 @@ TEST_F(ExtractorMariadb, RunningProceduresStoresTheColumnsOfTheirFirstResultSet)
     prompts->onParameters = [&](const QString &connection, const QString &name) {
         data.SetParameterUserValue(connection, name, QStringLiteral("p_id"), QStringLiteral("1"));
     };
+    messages.answer(vb::No);
     QStringList fields;
-    for (const char *name : {"customers_from", "two_lists"})
+    for (const char *name : {"customers_from", "no_list", "two_lists"})
         fields << "My" << "PROCEDURE" << QString::fromLatin1(name);
     ASSERT_TRUE(extract(fields.join('\t'))) << messages.lastPrompt().toStdString();
-    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
-    EXPECT_EQ(rows("SELECT TableName, ColumnName FROM tblColumn WHERE TableName IN ('customers_from', 'two_lists')"
+    ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join("\n").toStdString();
+    EXPECT_TRUE(messages.lastPrompt().startsWith(
+        "Kavogen was unable to extract any output fields from the stored procedure: 'no_list' based on the given"
+        " parameters."));
+    EXPECT_EQ(prompts->asked, QStringList({"ask:customers_from", "parameters:My/customers_from",
+                                           "parameters:My/no_list", "parameters:My/two_lists"}));
+    EXPECT_EQ(rows("SELECT TableName, ColumnName FROM tblColumn"
+                   " WHERE TableName IN ('customers_from', 'no_list', 'two_lists')"
                    " ORDER BY TableName, Sequence"),
               QStringList({"customers_from|customer_id", "customers_from|name", "two_lists|name"}));
     EXPECT_EQ(rawOdbcRows(odbc, QStringLiteral("SELECT name FROM customers ORDER BY customer_id")),

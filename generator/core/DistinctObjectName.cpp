@@ -52,10 +52,25 @@ RepositoryStatement projectSelection(const QString &projectName)
 
 } // namespace
 
+QString OwnerCodeName(const QString &owner)
+{
+    return HasNonAsciiCharacters(owner) ? SpelledCodeName(owner) : owner;
+}
+
+bool NamedWithOwner(const QString &fileName, const QString &storedName)
+{
+    const QString owner = GetOwnerName(storedName);
+    if (owner.isEmpty())
+        return false;
+    const QString object = GetObjectName(storedName);
+    const QString start = OwnerCodeName(owner) + QLatin1Char('_');
+    return fileName == start + object || fileName == start + SpelledCodeName(object);
+}
+
 QString DistinctObjectName(const QString &projectName, const QString &storedName)
 {
-    // A name outside ASCII may compress to another's: it is told apart among all selected objects.
-    if (HasNonAsciiCharacters(GetObjectName(storedName)))
+    // A name whose code name depends on others' is told apart among all selected objects.
+    if (CodeNameDependsOnOthers(GetObjectName(storedName)))
         return DistinctObjectNames::ofProject(projectName).of(storedName);
     // The candidates are the selected objects whose stored name ends in this object's name;
     // the split decides which of them have this name under another owner.
@@ -123,23 +138,27 @@ void DistinctObjectNames::settle()
 
 void DistinctObjectNames::markSpelled()
 {
-    // Names that compress alike are found by their compressed forms; of them, those outside
-    // ASCII are spelled.
+    // A name outside ASCII is always spelled; an ASCII name only where its code name would meet
+    // another's (SpelledAmongAlike), which the keys sorted side by side show.
     std::vector<std::pair<QString, quint32>> keys;
     for (quint32 i = 0; i < m_entries.size(); ++i) {
         const QString name = nameOf(m_entries[i]).toString();
-        keys.emplace_back(CompressedName(name).toLower(), i);
+        m_entries[i].spelled = HasNonAsciiCharacters(name);
+        keys.emplace_back(CodeNameClashKey(name), i);
     }
     std::sort(keys.begin(), keys.end());
     for (size_t start = 0; start < keys.size();) {
         size_t end = start + 1;
         while (end < keys.size() && keys[end].first == keys[start].first)
             ++end;
-        if (end - start > 1)
-            for (size_t i = start; i < end; ++i) {
-                Entry &entry = m_entries[keys[i].second];
-                entry.spelled = HasNonAsciiCharacters(nameOf(entry).toString());
-            }
+        if (end - start > 1) {
+            QStringList alike;
+            for (size_t i = start; i < end; ++i)
+                alike << nameOf(m_entries[keys[i].second]).toString();
+            const std::vector<bool> spelled = SpelledAmongAlike(alike);
+            for (size_t i = start; i < end; ++i)
+                m_entries[keys[i].second].spelled = spelled[i - start];
+        }
         start = end;
     }
 }
@@ -156,9 +175,10 @@ QString DistinctObjectNames::of(const QString &storedName) const
     const QString object = GetObjectName(storedName);
     const QString owner = GetOwnerName(storedName);
     const Entry *entry = find(object.toCaseFolded());
-    const QString named = entry && entry->spelled ? SpelledCodeName(object) : object;
+    const bool spelled = entry ? bool(entry->spelled) : HasNonAsciiCharacters(object);
+    const QString named = spelled ? SpelledCodeName(object) : object;
     if (owner.isEmpty() || !entry)
         return named;
     const bool another = entry->owner == kSeveral || m_owners[qsizetype(entry->owner)] != owner.toCaseFolded();
-    return another ? owner + QLatin1Char('_') + named : named;
+    return another ? OwnerCodeName(owner) + QLatin1Char('_') + named : named;
 }

@@ -10,11 +10,17 @@
 // Objects of one name under two owners (a.t and b.t in two schemas) would write the same files
 // and classes: an object is named after its owner and name ("a_t") when another selected object
 // of the project has its name (in any case) under another owner, and after its name alone
-// otherwise, as always. Where the compressed forms of two selected objects' names are the same
-// ("名前" and "苗字" both "__"), each of the two that holds a character outside ASCII is named after
-// its spelled name (DistinctCodeNames), so that their files and classes differ too.
+// otherwise, as always. A name (or owner) outside ASCII is named after its spelled form
+// ("商品" gives "_u5546_u54C1"), whatever else the project holds, so that its files keep their
+// names from run to run; an ASCII name keeps its form, unless it would meet another's
+// (DistinctCodeNames: "Order Items" beside "OrderItems" gives "Order_u0020Items").
 // storedName is the name as the repository stores it.
 QString DistinctObjectName(const QString &projectName, const QString &storedName);
+
+// The form an owner takes in a name joined with it: spelled when it holds a character outside ASCII.
+QString OwnerCodeName(const QString &owner);
+// Whether fileName, the name DistinctObjectName gave the stored name, is joined with its owner.
+bool NamedWithOwner(const QString &fileName, const QString &storedName);
 
 // The same rule over a set of selected objects read once, for naming many objects of a project.
 class DistinctObjectNames

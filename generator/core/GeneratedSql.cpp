@@ -43,6 +43,7 @@ GeneratedSql GeneratedSql::read(const QString &dbmsName, const QString &connecti
         out.backslashEscapes = true;
         out.textReading = ado::SqlDialect::MariaDB;
         out.ordersByOutputNamesInExpressions = true;
+        out.callsProcedures = true;
         break;
     case ado::DatabaseKind::SQLite:
         out.bracketsHoldNoClose = true;

@@ -39,6 +39,9 @@ struct GeneratedSql
     // SQLite and MariaDB read a name in an ORDER BY expression that no column of the query's tables
     // has as the output name the select list gives (which the select list itself does not read).
     bool ordersByOutputNamesInExpressions = false;
+    // MariaDB and MySQL run a stored procedure by CALL name(arguments); EXECUTE runs a prepared
+    // statement there.
+    bool callsProcedures = false;
     // How the database reads quoted literals, quoted names and comments in a statement's text
     // (any database not named reads them by the standard rules, as SQLite does).
     ado::SqlDialect textReading = ado::SqlDialect::SQLite;

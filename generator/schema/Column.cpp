@@ -43,8 +43,8 @@ QString Column::CompressedColumnName() const
 QString Column::codeName() const
 {
     const QString name = m_columnName.toString();
-    if (!HasNonAsciiCharacters(name))
-        return name;
+    if (!CodeNameDependsOnOthers(name))
+        return DistinctCodeNames().of(name);
     const bool parameter = !m_parameterType.toString().isEmpty();
     // The columns of the table the column came with, when it is one of them; a column loaded
     // alone (a relationship's, a lookup item's) reads its object's columns.

@@ -96,9 +96,9 @@ public:
     void setblnDontLoadLookupList(const Variant &value) { m_dontLoadLookupList = value.toBool(); }
 
     QString CompressedColumnName() const;
-    // The name the column's identifiers in generated code are made of: its name, or its spelled
-    // form where another column of its object (another parameter of its procedure) would
-    // compress alike (DistinctCodeNames).
+    // The name the column's identifiers in generated code are made of: its spelled form for a
+    // name outside ASCII, else its name, spelled only where another column of its object
+    // (another parameter of its procedure) would meet it (DistinctCodeNames).
     QString codeName() const;
     QString SQLEncodedColumnName() const;
     // The name quoted for SQL as it stands (the property gives it in the form the scripts read).

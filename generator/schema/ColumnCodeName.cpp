@@ -21,7 +21,7 @@ DistinctCodeNames ObjectColumnCodeNames(const QString &projectName, const Varian
 QString ColumnCodeName(const QString &projectName, const Variant &connection, const Variant &tableName,
                        const QString &columnName, bool parameter)
 {
-    if (!HasNonAsciiCharacters(columnName))
-        return columnName;
+    if (!CodeNameDependsOnOthers(columnName))
+        return DistinctCodeNames().of(columnName);
     return ObjectColumnCodeNames(projectName, connection, tableName, parameter).of(columnName);
 }

@@ -11,7 +11,7 @@
 DistinctCodeNames ObjectColumnCodeNames(const QString &projectName, const Variant &connection, const Variant &tableName,
                                         bool parameters);
 
-// The column's name, or its spelled form where another column of its object compresses alike.
-// An ASCII name is the answer at once, without a repository read.
+// The column's code name among the columns of its object (DistinctCodeNames). A name whose code
+// name depends on itself alone is the answer at once, without a repository read.
 QString ColumnCodeName(const QString &projectName, const Variant &connection, const Variant &tableName,
                        const QString &columnName, bool parameter = false);

@@ -2,6 +2,7 @@
 // columns, keys, hierarchy, procedure parameters, relationships and validators.
 #include "generator/schema/Table.h"
 
+#include "generator/core/DistinctObjectName.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/schema/DocumentLines.h"
@@ -88,7 +89,9 @@ void Table::appendTableValueLines(QByteArray &out, const QString &ProjectName)
     const QString fileName = fileNameFor(ProjectName);
     const QString compressed = CompressedName(fileName);
     doc::appendValueLinesWithShownForms(out, u"TableName", name,
-                                        fileName == name ? name : TableOwner() + QLatin1Char('.') + name);
+                                        NamedWithOwner(fileName, m_storedName.toString())
+                                            ? TableOwner() + QLatin1Char('.') + name
+                                            : name);
     doc::appendValueLine(out, u"QualifiedTableName", m_storedName);
     doc::appendValueLine(out, u"TableOwner", TableOwner());
     doc::appendValueLinesWithSafeForms(out, u"SQLEncodedQualifiedTableName", encodedQualifiedName());
@@ -96,6 +99,9 @@ void Table::appendTableValueLines(QByteArray &out, const QString &ProjectName)
     // argument to its type, so that the database picks this routine among its namesakes.
     if (callSignature())
         doc::appendValueLine(out, u"CallsOverload", true);
+    // A procedure of a database that runs it by CALL (GeneratedSql).
+    if (generatedSql().callsProcedures && m_tableType.toString() == QLatin1String("PROCEDURE"))
+        doc::appendValueLine(out, u"SQLCallsProcedures", true);
     doc::appendValueLine(out, u"TableType", m_tableType);
     doc::appendValueLine(out, u"SafeTableName", MakeSafeName(fileName));
     // The names the .NET code gives the object's classes, valid whatever the prefix and the

@@ -44,12 +44,12 @@ TEST_F(DistinctObjectNameTest, OwnerJoinsTheNameOnlyWhereAnotherOwnerHasIt)
     }
 }
 
-// Objects whose names compress alike because they are written outside ASCII ("人物" and "品目"
-// both "__") are named after their spelled names, also under an owner a namesake shares; an
-// object whose compressed name no other has keeps its name.
-TEST_F(DistinctObjectNameTest, ObjectsNamedOutsideAsciiThatCompressAlikeAreSpelled)
+// Objects named outside ASCII are named after their spelled names whatever else is selected,
+// also under an owner a namesake shares; ASCII names keep their form unless two would meet.
+TEST_F(DistinctObjectNameTest, ObjectsNamedOutsideAsciiAreSpelledAndAsciiNamesOnlyWhereTheyMeet)
 {
-    for (const char *name : {"人物", "品目", "Größe", "a.名前", "b.名前", "Straße"})
+    for (const char *name : {"人物", "品目", "Größe", "a.名前", "b.名前", "Straße", "Order Items", "OrderItems",
+                             "order-lines", "スキーマ.t", "x.t"})
         run(QStringLiteral("INSERT INTO tblSelectedTable (ProjectName, [Connection], TableName) VALUES ('P', 'Main', '%1')")
                 .arg(QString::fromUtf8(name)));
     struct Case
@@ -59,14 +59,21 @@ TEST_F(DistinctObjectNameTest, ObjectsNamedOutsideAsciiThatCompressAlikeAreSpell
     const Case cases[] = {
         {"人物", "_u4EBA_u7269"},
         {"品目", "_u54C1_u76EE"},
-        {"Größe", "Größe"},           // "Gr__e" is its own
-        {"Straße", "Straße"},
-        {"a.名前", "a__u540D_u524D"}, // "__" too, and the owner b has its name
+        {"Größe", "Gr_u00F6_u00DFe"},
+        {"Straße", "Stra_u00DFe"},
+        {"a.名前", "a__u540D_u524D"}, // the owner b has its name
         {"b.名前", "b__u540D_u524D"},
+        {"Order Items", "Order_u0020Items"}, // would meet OrderItems
+        {"OrderItems", "OrderItems"},
+        {"order-lines", "order-lines"}, // meets no other: its compressed form as always
+        {"スキーマ.t", "_u30B9_u30AD_u30FC_u30DE_t"},
+        {"x.t", "x_t"},
+        {"商品", "_u5546_u54C1"}, // not selected: named as it would be
     };
     QStringList selected;
     for (const Case &c : cases)
         selected << QString::fromUtf8(c.stored);
+    selected.removeLast();
     const DistinctObjectNames names(selected);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);

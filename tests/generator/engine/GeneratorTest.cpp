@@ -623,9 +623,26 @@ TEST_F(GenerationRun, ObjectsSharingAnOutputFileOrWithTooLongANameAreRefusedBefo
     addConnection(QStringLiteral("Other"), QStringLiteral("Provider=SQLite;Data Source=other.db"), QStringLiteral("SQLITE"),
                   QStringLiteral("Sales"), QStringLiteral("SQLite"));
     struct Case { const char *first, *second, *file; };
+    // ASCII names that compress alike are told apart: the one that needs a change is spelled.
+    const Case apart[] = {{"a b", "ab", "kva_u0020b_List.asp"}, {"x-y", "x_y", "kvx_u002Dy_List.asp"}};
+    for (const Case &c : apart) {
+        SCOPED_TRACE(c.file);
+        run("DELETE FROM tblSelectedTable");
+        for (const char *table : {c.first, c.second}) {
+            addTable(QString::fromLatin1(table));
+            addColumn(QString::fromLatin1(table), 1, {QStringLiteral("ID"), QStringLiteral("int"), 4, false, true});
+            selectTable(QString::fromLatin1(table));
+        }
+        ScriptedMessages messages;
+        generate();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        const QMap<QString, QByteArray> files = deployedFiles();
+        for (const QString &file : {QString::fromLatin1(c.file), QStringLiteral("kv") + QLatin1String(c.second) + QStringLiteral("_List.asp")})
+            EXPECT_TRUE(files.contains(file)) << file.toStdString() << " in " << files.keys().join(' ').toStdString();
+        for (const QString &file : files.keys())
+            QFile::remove(QDir(deployment.path()).filePath(file));
+    }
     const Case clashes[] = {
-        {"Main.a b", "Main.ab", "File: kvab_"},
-        {"Main.x-y", "Main.x_y", "File: kvx_y_"},
         // One owner's object of one name in two connections (under two owners each would be
         // named after its owner).
         {"Main.s1.t", "Other.s1.t", "File: kvt_"},
@@ -668,19 +685,16 @@ TEST_F(GenerationRun, ObjectsSharingAnOutputFileOrWithTooLongANameAreRefusedBefo
 
 }
 
-// Two columns of one object that generated code would give one name even after names outside
-// ASCII are spelled: that object is named under "Not generated" with both columns and the name,
+// Two columns of one object that generated code would give one name even after spelling: that object is named under "Not generated" with both columns and the name,
 // and the other objects' files are written.
 TEST_F(GenerationRun, ColumnsGeneratedCodeCannotTellApartLeaveOnlyTheirObjectOut)
 {
     selectTemplates(aspGlobalTemplates + aspTableTemplates);
     struct ColumnCase { QStringList columns; const char *first, *second, *name; };
     const ColumnCase cases[] = {
-        {{"First Name", "FirstName"}, "First Name", "FirstName", "(FirstName)"},
-        {{"a:b", "a_b"}, "a:b", "a_b", "(a_b)"},
-        {{"Order ID", "OrderId"}, "Order ID", "OrderId", "(OrderId)"},
-        // The spelled name of the first is the third's own.
-        {{"名前", "苗字", "_u540D_u524D"}, "名前", "_u540D_u524D", "(_u540D_u524D)"},
+        // The spelled name of the first is the third's own, which needs no change.
+        {{"a-b", "a_b", "a_u002Db"}, "a-b", "a_u002Db", "(a_u002Db)"},
+        {{"ID", "名_u524D", "名前"}, "名_u524D", "名前", "(_u540D_u524D)"},
     };
     for (const ColumnCase &c : cases) {
         SCOPED_TRACE(c.first);
@@ -714,8 +728,7 @@ TEST_F(GenerationRun, ColumnsGeneratedCodeCannotTellApartLeaveOnlyTheirObjectOut
 }
 
 // Columns and objects named in a non-Latin script, whose compressed names are all "_", get code
-// names spelled by their code points where two would clash: every file is written, each column
-// is its own form field, and names that were distinct already keep their forms.
+// names spelled by their code points: every file is written and each column is its own form field.
 TEST_F(GenerationRun, NonLatinNamesThatCompressAlikeGetCodeNamesOfTheirOwn)
 {
     selectTemplates(aspGlobalTemplates + aspTableTemplates);
@@ -744,12 +757,70 @@ TEST_F(GenerationRun, NonLatinNamesThatCompressAlikeGetCodeNamesOfTheirOwn)
     const QByteArray index = files.value(QStringLiteral("default.asp"));
     for (const char *link : {"href=\"kv_u4EBA_u7269_List.asp\"", "href=\"kv_u54C1_u76EE_List.asp\""})
         EXPECT_TRUE(index.contains(link)) << link;
-    // The edit page reads each column from a field of its own; the column that clashes with no
-    // other keeps its compressed name.
+    // The edit page reads each column from a field of its own.
     const QString edit = QString::fromUtf8(files.value(QStringLiteral("kv_u4EBA_u7269_Edit.asp")));
-    for (const char *field : {"name=\"_u540D_u524D\"", "name=\"_u82D7_u5B57\"", "name=\"Gr__e\""})
+    for (const char *field : {"name=\"_u540D_u524D\"", "name=\"_u82D7_u5B57\"", "name=\"Gr_u00F6_u00DFe\""})
         EXPECT_TRUE(edit.contains(QString::fromUtf8(field))) << field;
     EXPECT_FALSE(edit.contains(QStringLiteral("name=\"__\"")));
+}
+
+// A code name depends on its own name: after an unrelated table and a column named outside ASCII
+// are added, every file of the first run is written again under its name, and every identifier
+// and form field of each of those files is still there.
+TEST_F(GenerationRun, AddingObjectsAndColumnsRenamesNoFileAndNoIdentifier)
+{
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
+    run("DELETE FROM tblSelectedTable");
+    const QString goods = QStringLiteral("商品");
+    addTable(goods);
+    addColumn(goods, 1, {QStringLiteral("ID"), QStringLiteral("int"), 4, false, true});
+    addColumn(goods, 2, {QStringLiteral("名前"), QStringLiteral("varchar"), 40});
+    addColumn(goods, 3, {QStringLiteral("開始時刻"), QStringLiteral("varchar"), 40});
+    addColumn(goods, 4, {QStringLiteral("a_b"), QStringLiteral("varchar"), 40});
+    addColumn(goods, 5, {QStringLiteral("first-name"), QStringLiteral("varchar"), 40});
+    addPrimaryKey(goods, {QStringLiteral("ID")});
+    selectTable(goods);
+    selectTable(QStringLiteral("Customers"));
+
+    static const QRegularExpression identifier(QStringLiteral(R"((?:strReq|strKey|intReq)\w+|name="[^"]*"|href="[^"?"]*)"));
+    const auto identifiers = [](const QByteArray &text) {
+        QSet<QString> out;
+        for (auto it = identifier.globalMatch(QString::fromUtf8(text)); it.hasNext();)
+            out.insert(it.next().captured());
+        return out;
+    };
+    const auto generateFiles = [&] {
+        for (const QString &file : deployedFiles().keys())
+            QFile::remove(QDir(deployment.path()).filePath(file));
+        Generator generator(&monitor);
+        generate(generator);
+        EXPECT_TRUE(generator.report().refusals.isEmpty()) << generator.report().summary().toStdString();
+        return deployedFiles();
+    };
+    const QMap<QString, QByteArray> first = generateFiles();
+    ASSERT_TRUE(first.contains(QStringLiteral("kv_u5546_u54C1_Edit.asp"))) << first.keys().join(' ').toStdString();
+    const QString edit = QString::fromUtf8(first.value(QStringLiteral("kv_u5546_u54C1_Edit.asp")));
+    for (const char *field : {"name=\"_u540D_u524D\"", "name=\"_u958B_u59CB_u6642_u523B\"", "name=\"a_b\"",
+                              "name=\"first_name\""})
+        EXPECT_TRUE(edit.contains(QString::fromUtf8(field))) << field;
+
+    // A second table of two letters, and columns that meet the others' compressed forms.
+    const QString kinds = QStringLiteral("品目");
+    addTable(kinds);
+    addColumn(kinds, 1, {QStringLiteral("ID"), QStringLiteral("int"), 4, false, true});
+    addPrimaryKey(kinds, {QStringLiteral("ID")});
+    selectTable(kinds);
+    addColumn(goods, 6, {QStringLiteral("分類"), QStringLiteral("varchar"), 40});
+    addColumn(goods, 7, {QStringLiteral("名前_"), QStringLiteral("varchar"), 40});
+    const QMap<QString, QByteArray> second = generateFiles();
+    EXPECT_TRUE(second.contains(QStringLiteral("kv_u54C1_u76EE_List.asp"))) << second.keys().join(' ').toStdString();
+    for (auto it = first.begin(); it != first.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        ASSERT_TRUE(second.contains(it.key()));
+        const QSet<QString> before = identifiers(it.value());
+        const QSet<QString> after = identifiers(second.value(it.key()));
+        EXPECT_TRUE(after.contains(before)) << QStringList((before - after).values()).join(' ').toStdString();
+    }
 }
 
 TEST_F(GenerationRun, ADeploymentFolderThatCannotTakeFilesEndsTheRunWithAClearError)

@@ -193,3 +193,47 @@ TEST_F(ExtractorMariadb, AForeignKeyToAUniqueKeyIsStoredWithTheColumnsItRefersTo
                   QStringList({"street_ab|towns|streets", "street_town|towns|streets"}));
     }
 }
+
+// Where the settings let the extraction run procedures, a MariaDB procedure is run with the
+// values the user enters and its first result set gives its result columns; nothing the runs do
+// is kept. A procedure that returns no result set is offered again once; answered No, it keeps no
+// columns and the extraction goes on with the next procedure.
+TEST_F(ExtractorMariadb, RunningProceduresStoresTheColumnsOfTheirFirstResultSet)
+{
+    const QString odbc = withDatabase(mariadbOdbcConnectionString(), database);
+    {
+        ado::Connection db;
+        db.open(odbc);
+        for (const char *statement : {
+                 "INSERT INTO customers VALUES (1, 'Allen'), (2, 'Braund')",
+                 "CREATE PROCEDURE customers_from(IN p_id INT) BEGIN UPDATE customers SET name = 'changed';"
+                 " SELECT customer_id, name FROM customers WHERE customer_id >= p_id; END",
+                 "CREATE PROCEDURE two_lists(IN p_id INT) BEGIN SELECT name FROM customers WHERE customer_id = p_id;"
+                 " SELECT COUNT(*) AS n, MAX(customer_id) AS top FROM customers; END",
+                 "CREATE PROCEDURE no_list(IN p_id INT) BEGIN SET @a = p_id; END"})
+            db.execute(QString::fromLatin1(statement));
+    }
+    gExtractStoredProcs = QStringLiteral("1");
+    gStoredProcNoUpdate = QStringLiteral("0");
+    prompts->answers = {{vb::Yes, true}};
+    prompts->onParameters = [&](const QString &connection, const QString &name) {
+        data.SetParameterUserValue(connection, name, QStringLiteral("p_id"), QStringLiteral("1"));
+    };
+    messages.answer(vb::No);
+    QStringList fields;
+    for (const char *name : {"customers_from", "no_list", "two_lists"})
+        fields << "My" << "PROCEDURE" << QString::fromLatin1(name);
+    ASSERT_TRUE(extract(fields.join('\t'))) << messages.lastPrompt().toStdString();
+    ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join("\n").toStdString();
+    EXPECT_TRUE(messages.lastPrompt().startsWith(
+        "Kavogen was unable to extract any output fields from the stored procedure: 'no_list' based on the given"
+        " parameters."));
+    EXPECT_EQ(prompts->asked, QStringList({"ask:customers_from", "parameters:My/customers_from",
+                                           "parameters:My/no_list", "parameters:My/two_lists"}));
+    EXPECT_EQ(rows("SELECT TableName, ColumnName FROM tblColumn"
+                   " WHERE TableName IN ('customers_from', 'no_list', 'two_lists')"
+                   " ORDER BY TableName, Sequence"),
+              QStringList({"customers_from|customer_id", "customers_from|name", "two_lists|name"}));
+    EXPECT_EQ(rawOdbcRows(odbc, QStringLiteral("SELECT name FROM customers ORDER BY customer_id")),
+              QStringList({"Allen", "Braund"}));
+}

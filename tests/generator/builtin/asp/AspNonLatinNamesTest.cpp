@@ -1,30 +1,14 @@
 // The generated ASP site of tables and a saved query named in Japanese, on SQLite, PostgreSQL and
-// MariaDB: the names' compressed forms are all "_", so two tables and two columns of one table
-// would share their code names; each gets one of its own, every object's files are written, and
-// every page lists, views and saves its own rows and columns.
+// MariaDB: the names' compressed forms are all "_"; each gets a code name of its own, spelled by
+// its code points, every object's files are written, and every page lists, views and saves its
+// own rows and columns.
+#include "tests/generator/builtin/NonLatinNamesFixture.h"
 #include "tests/generator/builtin/asp/AspGeneratedSites.h"
 #include "tests/support/QStringPrinter.h"
 
 #include <QFileInfo>
 
 namespace {
-
-QStringList nonLatinStatements(FixtureDatabase database)
-{
-    // MariaDB's tables take the letters in a character set that holds them.
-    const QString charset = database == FixtureDatabase::Mariadb ? QStringLiteral(" DEFAULT CHARSET=utf8mb4") : QString();
-    QStringList out;
-    if (database == FixtureDatabase::Postgres)
-        out << QStringLiteral("CREATE SCHEMA shop");
-    out << QStringLiteral("CREATE TABLE %1人物 (id INTEGER PRIMARY KEY, 名前 VARCHAR(40), 苗字 VARCHAR(40))") + charset
-        << QStringLiteral("INSERT INTO %1人物 VALUES (1, '太郎', '山田')")
-        << QStringLiteral("CREATE TABLE %1品目 (id INTEGER PRIMARY KEY, 名称 VARCHAR(40))") + charset
-        << QStringLiteral("INSERT INTO %1品目 VALUES (1, '緑茶')")
-        << QStringLiteral("CREATE TABLE %1actor (actor_id INTEGER PRIMARY KEY, first_name VARCHAR(40), last_name VARCHAR(40))")
-               + charset
-        << QStringLiteral("INSERT INTO %1actor VALUES (1, 'Ann', 'Lee')");
-    return out;
-}
 
 const QString namesQuery = QStringLiteral("Actor Names");
 
@@ -101,6 +85,51 @@ TEST_P(AspNonLatinNames, EveryObjectIsWrittenAndEachColumnIsItsOwnField)
         EXPECT_FALSE(saved.output.contains(QStringLiteral("An error has been reported"))) << saved.output.toStdString();
         EXPECT_EQ(people(), QStringList{QStringLiteral("1|'太郎'|'佐藤'")});
         executeOnFixture(*fixture, QStringLiteral("UPDATE %1人物 SET 苗字 = '山田'"));
+    }
+}
+
+// Every column of a table whose names meet once compressed is its own field, named after the
+// column alone: the names outside ASCII spelled, a_b and "a b" as always, "a-b" spelled beside a_b.
+TEST_P(AspNonLatinNames, ColumnsWhoseCompressedNamesMeetAreEachTheirOwnField)
+{
+    const QString q = nonLatinQuoteOf(GetParam());
+    const QStringList columns = {QStringLiteral("名前"), QStringLiteral("苗字"), QStringLiteral("名前_"), QStringLiteral("a_b"),
+                                 q + QStringLiteral("a-b") + q, q + QStringLiteral("a b") + q};
+    struct Field
+    {
+        const char *name, *value, *changed;
+    };
+    const Field fields[] = {
+        {"_u540D_u524D", "太郎", "一郎"}, {"_u82D7_u5B57", "山田", "佐藤"}, {"_u540D_u524D_", "次郎", "三郎"},
+        {"a_b", "ab1", "x1"},              {"a_u002Db", "ab2", "x2"},      {"ab", "ab3", "x3"},
+    };
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const AspPageHost::Result list = runPage(host, QStringLiteral("kv__u540D_u7C3F_List.asp"));
+        for (const Field &field : fields)
+            EXPECT_TRUE(list.output.contains(QString::fromUtf8(field.value))) << field.value;
+        const AspPageHost::Result shown = runPage(host, QStringLiteral("kv__u540D_u7C3F_Edit.asp"), {{"id", "1"}});
+        const AspPageHost::Values form = fixtureFormValues(shown.output);
+        QStringList expected = {QStringLiteral("1")};
+        for (const Field &field : fields) {
+            SCOPED_TRACE(field.name);
+            const QString name = QString::fromLatin1(field.name);
+            const auto found = std::find_if(form.begin(), form.end(), [&](const auto &pair) { return pair.first == name; });
+            ASSERT_NE(found, form.end()) << shown.output.toStdString();
+            EXPECT_EQ(found->second, QString::fromUtf8(field.value));
+            // A change to one field is saved to its own column alone.
+            const AspPageHost::Result saved = host.run(QStringLiteral("kv__u540D_u7C3F_Edit.asp"), {},
+                                                       fixtureWith(form, {{"FormAction", "Update"}, {field.name, field.changed}}));
+            EXPECT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
+            QStringList row = {QStringLiteral("1")};
+            for (const Field &other : fields)
+                row << QLatin1Char('\'') + QString::fromUtf8(&other == &field ? other.changed : other.value) + QLatin1Char('\'');
+            EXPECT_EQ(rawFixtureRows(GetParam(), *fixture, QStringLiteral("名簿"), QStringLiteral("id"), columns),
+                      QStringList{row.join(QLatin1Char('|'))});
+            executeOnFixture(*fixture, QStringLiteral("UPDATE %1名簿 SET 名前 = '太郎', 苗字 = '山田', 名前_ = '次郎', a_b = 'ab1', "
+                                                      "%2a-b%2 = 'ab2', %2a b%2 = 'ab3'").arg(QStringLiteral("%1"), q));
+        }
     }
 }
 

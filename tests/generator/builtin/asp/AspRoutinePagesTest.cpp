@@ -233,8 +233,13 @@ TEST_P(AspRoutinePages, TheStoredProcedurePageRunsAFunctionAndShowsOutputValues)
                                                {{"p_min", "3"}, {"btnExecute", "Execute"}});
     ASSERT_TRUE(count.error.isEmpty()) << failure(count).toStdString();
     EXPECT_TRUE(count.output.contains(QStringLiteral("p_count:</b> 1<"))) << count.output.toStdString();
-    EXPECT_FALSE(count.output.contains(QStringLiteral("<table border=\"0\" cellpadding=\"2\"")))
+    // A MariaDB procedure returns no rows, which the page says; a PostgreSQL function returns its
+    // output value as a row too, which the page lists as psql does.
+    const bool rows = GetParam() == RoutineDatabase::Postgres;
+    EXPECT_EQ(count.output.contains(QStringLiteral("<table border=\"0\" cellpadding=\"2\"")), rows)
         << count.output.toStdString();
+    EXPECT_EQ(count.output.contains(QStringLiteral("<td valign=\"top\">1</td>")), rows);
+    EXPECT_EQ(count.output.contains(QStringLiteral("No records were returned by this stored procedure")), !rows);
 
     // A PostgreSQL procedure (not a function) is run as one, with its in/out value.
     if (GetParam() == RoutineDatabase::Postgres) {

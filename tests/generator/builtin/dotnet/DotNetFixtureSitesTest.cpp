@@ -22,6 +22,7 @@
 #include "tests/support/RawRows.h"
 #include "tests/support/TestSeams.h"
 
+#include "generator/core/DistinctCodeNames.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/engine/Generator.h"
 
@@ -385,9 +386,12 @@ TEST_P(DotNetFixtureSites, EveryObjectKindIsExtractedAndGetsItsPages)
         SCOPED_TRACE(run.key().toStdString());
         const QMap<QString, QString> site = files(run);
         const QString code = run.group == Group::CSharp ? QStringLiteral(".cs") : QStringLiteral(".vb");
-        for (const char *page : {"Customers_Edit.aspx", "CustomerNames_List.aspx", "Odd_Q__A___T__Zo__View.aspx",
-                                 "2019Sales_List.aspx", "class_Edit.aspx", "Date_WebAccess.asmx"}) {
-            EXPECT_TRUE(site.contains(run.file(page) + code)) << page << " in " << QStringList(site.keys()).join(' ').toStdString();
+        // The hostile table's name holds a letter outside ASCII: its files are named after its spelled name.
+        for (const QString &page : {QStringLiteral("Customers_Edit.aspx"), QStringLiteral("CustomerNames_List.aspx"),
+                                    SpelledCodeName(hostileTable) + QStringLiteral("_View.aspx"), QStringLiteral("2019Sales_List.aspx"),
+                                    QStringLiteral("class_Edit.aspx"), QStringLiteral("Date_WebAccess.asmx")}) {
+            const QString file = QString::fromUtf8(run.prefix) + page + code;
+            EXPECT_TRUE(site.contains(file)) << file.toStdString() << " in " << QStringList(site.keys()).join(' ').toStdString();
         }
         if (GetParam() != FixtureDatabase::Sqlite) {
             EXPECT_TRUE(site.contains(run.file("CountOdd_ExecuteStoredProc.aspx") + code));
@@ -654,7 +658,7 @@ TEST_P(DotNetFixtureSites, ViewPagesShowHostileValuesEncoded)
                  QLatin1String("public DataSet GetRecord(string c, params string[] keys) { return Harness.Record(GetType().Name); }"));
     sources.insert(QStringLiteral("BusinessServicesStub.cs"), stub);
     sources.insert(QStringLiteral("Harness.cs"), QString::fromUtf8(viewHarness));
-    const QString oddBusinessClass = CompressedName(hostileTable);
+    const QString oddBusinessClass = SpelledCodeName(hostileTable);
     const QString values = oddBusinessClass + QStringLiteral("\tOddID\t1\n") + oddBusinessClass + QLatin1Char('\t') + hostileColumn
                            + QLatin1Char('\t') + hostileValue + QLatin1Char('\n') + oddBusinessClass + QStringLiteral("\tCustomerID\t1\n")
                            + QStringLiteral("Customers\tCustomerID\t1\nCustomers\tFullName\t") + hostileValue

@@ -288,8 +288,9 @@ TEST_F(ProgressWindow, ARunThatLeavesSomethingOutSaysWhatItWroteAndWhatItLeftOut
          [&] {
              selectTemplates(siteTemplates);
              addTable(QStringLiteral("People"));
-             addColumn(QStringLiteral("People"), 1, {QStringLiteral("First Name"), QStringLiteral("int"), 4, false, true});
-             addColumn(QStringLiteral("People"), 2, {QStringLiteral("FirstName"), QStringLiteral("int"), 4});
+             addColumn(QStringLiteral("People"), 1, {QStringLiteral("a-b"), QStringLiteral("int"), 4, false, true});
+             addColumn(QStringLiteral("People"), 2, {QStringLiteral("a_b"), QStringLiteral("int"), 4});
+             addColumn(QStringLiteral("People"), 3, {QStringLiteral("a_u002Db"), QStringLiteral("int"), 4});
              selectTable(QStringLiteral("People"));
              addTable(QStringLiteral("人物"));
              addColumn(QStringLiteral("人物"), 1, {QStringLiteral("名前"), QStringLiteral("varchar"), 40, false, true});
@@ -300,7 +301,7 @@ TEST_F(ProgressWindow, ARunThatLeavesSomethingOutSaysWhatItWroteAndWhatItLeftOut
          6,
          {QStringLiteral("6 files written."),
           QStringLiteral("'People' of the connection 'Main' is not generated. The following columns would have the same "
-                         "name in the generated code : 'First Name' and 'FirstName' (FirstName). Please rename one of "
+                         "name in the generated code : 'a-b' and 'a_u002Db' (a_u002Db). Please rename one of "
                          "the columns or deselect the object.")},
          QStringLiteral("People")},
         {"a saved query refused when it was saved, the only object of object templates",

@@ -74,6 +74,7 @@ public:
     // How the session reads quoted parts now (its sql_mode, its standard_conforming_strings).
     SessionQuoting sessionQuoting(SqlDialect dialect) const;
     bool lastTextWasSent() const override { return m_textSent; }
+    quint64 statementsRun() const override { return m_statementsRun; }
     // The driver's SQL_ATTR_CONNECTION_DEAD.
     std::optional<bool> connectionDead() const override;
     bool asksDatabaseForTransaction() const override;
@@ -154,6 +155,7 @@ private:
     // The string the session was connected with, for the question session.
     QString m_driverText;
     QString m_sqliteFile;
+    quint64 m_statementsRun = 0;
     int m_connectionTimeout = 0;
     std::unique_ptr<OdbcSession> m_questions;
     // PostgreSQL: the session's server process number (pg_backend_pid), read when it opened.

@@ -92,6 +92,7 @@ void Recordset::open(const QString &sourceText, const Connection &connection, Cu
     auto rows = table ? provider.run(d->statement, adCmdText, none)
                       : provider.run(sourceText, adCmdText, none, statements);
     const qint64 affected = load(*d, std::move(rows));
+    d->statementsAtOpen = provider.statementsRun();
     if (recordsAffected)
         *recordsAffected = affected;
     d->planSession = m_data->planSession;

@@ -538,6 +538,7 @@ void decideWritePlanAsRead(RecordsetData &d)
         plan.reason = QStringLiteral("Read-only: what the rows allow could not be asked when they were read (%1).")
                           .arg(error.description());
     }
+    plan.askedBeside = pooled;
     if (pooled && plan.unseenAside) {
         // A table of the user's session alone (a temporary one): no other session can take its
         // name from it, so its plan is decided there at the first write.

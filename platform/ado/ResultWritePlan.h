@@ -67,6 +67,9 @@ struct ResultWritePlan
     // Asked in another session than the record set's: the table was not found there (a temporary
     // table of the record set's session, one made in its open transaction).
     bool unseenAside = false;
+    // Asked in a session of the program's own kept beside the record set's (AsideSession), which
+    // cannot tell whether the name stood for a temporary table of the record set's session.
+    bool askedBeside = false;
 };
 
 // Decides the plan for the open record set records, asking aside, and keeps it with records: every

@@ -353,18 +353,17 @@ CreatedIdentity splitCreated(const QString &identity)
 // true for the session's privileges; empty where nothing tells it from the one read.
 QString createdChange(const CreatedIdentity &read, const CreatedIdentity &now, const QString &shown)
 {
-    const QString cannotTell =
-        read.engine.isEmpty()
-            ? QStringLiteral("without the PROCESS privilege the database does not tell the table's id")
-            : QStringLiteral("the database keeps no id of a table of engine %1 that would tell").arg(read.engine);
+    const QString why = read.engine.isEmpty()
+                            ? QStringLiteral("without the PROCESS privilege the table's id is not told")
+                            : QStringLiteral("a table of engine %1 has no id that would tell").arg(read.engine);
     if (now.second != read.second)
         // The second a table was made is that of its last rename or rebuild too (ALTER TABLE,
         // OPTIMIZE all set it), so a new one cannot tell a table changed in place from one renamed
         // into the name.
         return QStringLiteral("%1 may be another table now than the one the rows were read from: it was altered or "
-                              "rebuilt since then, or another table was renamed into its name, and %2 which. Run the "
-                              "query again to edit the table now of that name.")
-            .arg(shown, cannotTell);
+                              "rebuilt since then, or another table was renamed into its name, and the database "
+                              "cannot tell which (%2). Run the query again to edit the table now of that name.")
+            .arg(shown, why);
     if (now.sameSecond != read.sameSecond) {
         QStringList gone, made;
         for (const QString &table : read.sameSecond)
@@ -375,9 +374,10 @@ QString createdChange(const CreatedIdentity &read, const CreatedIdentity &now, c
                 made << table;
         return QStringLiteral("%1 may be another table now than the one the rows were read from: a table made in the "
                               "same second as it may have been renamed into its name (made in that second: %2 then, "
-                              "%3 now), and %4 which. Run the query again to edit the table now of that name.")
+                              "%3 now), and the database cannot tell which (%4). Run the query again to edit the "
+                              "table now of that name.")
             .arg(shown, gone.isEmpty() ? QStringLiteral("no other") : gone.join(QStringLiteral(", ")),
-                 made.isEmpty() ? QStringLiteral("no other") : made.join(QStringLiteral(", ")), cannotTell);
+                 made.isEmpty() ? QStringLiteral("no other") : made.join(QStringLiteral(", ")), why);
     }
     return QString();
 }
@@ -616,6 +616,7 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
     target.identity = plan.identity;
 
     if (naming.mariadb) {
+        const quint64 statementsBefore = provider.statementsRun();
         const MariadbTable table = askMariadb(provider, target.table, id.baseCatalogName, id.baseTableName);
         if (!table.viewElsewhere.isEmpty())
             refuseWrite(QStringLiteral("The change is not written: the rows may come from the view %1.%2, which the "
@@ -627,6 +628,14 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
             refuseWrite(QStringLiteral("The change is not written: %1 is a view, and whether the tables beneath it "
                                        "could undo a change that reached more than one row is not known.")
                        .arg(target.shown));
+        // Asked beside the session, the plan cannot tell a temporary table of the session from the
+        // permanent one it hides: one found now was there when the rows were read, and theirs,
+        // only where the session has run nothing since.
+        if (plan.askedBeside && table.temporary && statementsBefore != d.statementsAtOpen)
+            refuseWrite(QStringLiteral("The change is not written: %1 may be another table now than the one the rows "
+                                       "were read from (a temporary table of its name hides it, and the session ran "
+                                       "other statements since the rows were read).")
+                            .arg(target.shown));
         if (plan.ownTemporary && *plan.ownTemporary != table.temporary)
             refuseWrite(QStringLiteral("The change is not written: %1 is another table now than the one the rows were "
                                        "read from (a temporary table of its name %2).")

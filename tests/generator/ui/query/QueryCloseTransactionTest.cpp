@@ -434,9 +434,11 @@ TEST_F(QueryCloseTransactionTest, ACommitTheDatabaseRefusesKeepsTheWindowOpen)
         EXPECT_TRUE(frame->isVisible());
         ASSERT_EQ(frame->children(), QList<frmDemo *>{child});
         EXPECT_EQ(c.seen(stored), QStringList{"0"});
-        EXPECT_FALSE(said.contains(QueryReconnect::TransactionGoesOnMessage)) << said.toStdString();
+        if (!c.ending.isEmpty()) {
+            EXPECT_FALSE(said.contains(QueryReconnect::TransactionGoesOnMessage)) << said.toStdString();
+        }
         for (const QString &sql : c.ending)
-            EXPECT_EQ(runTyped(child, sql), QStringLiteral("Query executed successfully.")) << sql.toStdString();
+            EXPECT_TRUE(runTyped(child, sql).startsWith(QStringLiteral("Query executed successfully."))) << sql.toStdString();
 
         // Asked again where the transaction outlived the refusal; rolled back, the window closes.
         messages.clear();

@@ -74,7 +74,9 @@ public:
     // How the session reads quoted parts now (its sql_mode, its standard_conforming_strings).
     SessionQuoting sessionQuoting(SqlDialect dialect) const;
     bool lastTextWasSent() const override { return m_textSent; }
-    quint64 statementsRun() const override { return m_statementsRun; }
+    // How many statements the session has been given to run so far: a record set tells by it
+    // whether its session ran anything since its rows were read.
+    quint64 statementsRun() const { return m_statementsRun; }
     // The driver's SQL_ATTR_CONNECTION_DEAD.
     std::optional<bool> connectionDead() const override;
     bool asksDatabaseForTransaction() const override;

@@ -70,9 +70,6 @@ public:
     // Whether beginTrans may be called now: false while a transaction runs on a provider that
     // cannot nest one in another.
     virtual bool canBeginTrans() const { return true; }
-    // How many statements the session has been given to run so far (0 where not counted): a record
-    // set tells by it whether its session ran anything since its rows were read.
-    virtual quint64 statementsRun() const { return 0; }
     virtual std::unique_ptr<RowSource> openSchema(SchemaEnum schema, const QList<Variant> &restrictions) = 0;
     // A dynamic property, or Empty when the provider has none of that name.
     virtual Variant property(const QString &name) const = 0;

@@ -82,7 +82,7 @@ struct RecordsetData
     // takes the name of theirs.
     bool sessionRanSince = false;
     // The count of statements the session had run when the rows were read
-    // (ProviderConnection::statementsRun).
+    // (OdbcConnection::statementsRun).
     quint64 statementsAtOpen = 0;
     // What the last write of a row left to say although it was written: a value stored other than
     // it was given, a warning of the server. Empty where nothing.

@@ -363,10 +363,9 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     const QString &statement = d.statement;
     const bool text = !statement.trimmed().isEmpty();
     const QList<SqlReader> readings = readingsOf(session);
-    if (const QString unasked = takeSqliteOrigins(d, own); !unasked.isEmpty()) {
-        plan.reason = unasked;
-        return plan;
-    }
+    // (Where SQLite cannot tell the columns' origins, the rows are read-only; a reason the rest of
+    // the plan finds comes first.)
+    const QString unasked = takeSqliteOrigins(d, own);
     const std::optional<ColumnInfo> place = oneTable(columns);
     if (!place) {
         for (const SqlReader &reader : readings)
@@ -411,6 +410,10 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
                                                      .arg(table, facts->kind)
                       : facts->visible         ? viewReason(table)
                                                : notVisibleReason(table);
+        return plan;
+    }
+    if (!unasked.isEmpty()) {
+        plan.reason = unasked;
         return plan;
     }
     plan.rowsWritable = true;

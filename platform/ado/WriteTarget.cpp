@@ -616,7 +616,8 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
     target.identity = plan.identity;
 
     if (naming.mariadb) {
-        const quint64 statementsBefore = provider.statementsRun();
+        const auto *odbc = dynamic_cast<const OdbcConnection *>(&provider);
+        const quint64 statementsBefore = odbc ? odbc->statementsRun() : 0;
         const MariadbTable table = askMariadb(provider, target.table, id.baseCatalogName, id.baseTableName);
         if (!table.viewElsewhere.isEmpty())
             refuseWrite(QStringLiteral("The change is not written: the rows may come from the view %1.%2, which the "

@@ -133,7 +133,7 @@ TEST_P(AspTableKinds, EachKindIsSavedAddedAndDeletedAsItsOwnClientWouldWriteIt)
 
             const AspPageHost::Result third = runPage(host, page, rowQuery(table, 2));
             runPage(host, page, {}, fixtureWith(fixtureFormValues(third.output), {{"FormAction", "Delete"}}));
-            EXPECT_EQ(notes(table), adding ? QStringList{"1|'saved'", "3|'added'"} : QStringList{"1|'saved'"});
+            EXPECT_EQ(notes(table), (adding ? QStringList{"1|'saved'", "3|'added'"} : QStringList{"1|'saved'"}));
 
             // As it was, for the next road.
             executeOnFixture(*fixture, QStringLiteral("DELETE FROM %1") + table);

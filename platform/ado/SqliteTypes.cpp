@@ -282,7 +282,7 @@ void appendSqliteValue(ValueStore &out, sqlite3_stmt *statement, int column, Dat
 {
     const int storage = sqlite3_column_type(statement, column);
     if (storage == SQLITE_NULL)
-        return out.appendNull();
+        return type == adBoolean ? out.appendBool(false) : out.appendNull();
     qsizetype n = 0;
     switch (type) {
     case adBoolean:

@@ -97,8 +97,9 @@ TEST_F(RecordsetTest, ValuesReadAsTheirDeclaredKinds)
     EXPECT_EQ(rs.field("born").toDateTime(), QDateTime(QDate(2000, 1, 2), QTime(0, 0)));
     EXPECT_TRUE(rs.field("score").isNull());
     rs.moveNext();
-    // A yes/no value never set reads Null, as on the other databases; an unset date stays Null.
-    EXPECT_TRUE(rs.field("active").isNull());
+    // A yes/no value never set reads False; an unset date stays Null.
+    EXPECT_EQ(rs.field("active").type(), Variant::Boolean);
+    EXPECT_FALSE(rs.field("active").toBool());
     EXPECT_TRUE(rs.field("born").isNull());
 }
 
@@ -109,7 +110,7 @@ TEST_F(RecordsetTest, YesNoAndDateColumnsReadAndWriteEverySpelling)
     // Stored by statements in any of the spellings.
     cn.execute(QStringLiteral("INSERT INTO flags (yes) VALUES (TRUE), (FALSE), ('True'), ('False'), (-1), (1),"
                               " (0), (NULL)"));
-    const bool stored[] = {true, false, true, false, true, true, false};
+    const bool stored[] = {true, false, true, false, true, true, false, false};
     Recordset rs = openRs(QStringLiteral("SELECT yes FROM flags ORDER BY id"), cn);
     for (bool expected : stored) {
         ASSERT_FALSE(rs.eof());
@@ -117,9 +118,6 @@ TEST_F(RecordsetTest, YesNoAndDateColumnsReadAndWriteEverySpelling)
         EXPECT_EQ(rs.field("yes").toBool(), expected) << rs.absolutePosition();
         rs.moveNext();
     }
-    // NULL reads Null.
-    ASSERT_FALSE(rs.eof());
-    EXPECT_TRUE(rs.field("yes").isNull());
 
     // Written through a record set, every spelling becomes a Boolean and every date a Date.
     cn.execute(QStringLiteral("DELETE FROM flags"));

@@ -450,8 +450,9 @@ TEST_F(QueryEditedRow, EachKindOfTableIsWrittenAsItsOwnClientWritesIt)
           QStringLiteral("INSERT INTO t VALUES (1, 'base1'), (2, 'base2')")},
          {}, shownT, {QStringLiteral("DELETE FROM big"), QStringLiteral("VACUUM")}, {}, 0, 1, QStringLiteral("E"),
          Outcome::Written, {}, {"1|E", "2|base2"}, {"1|E", "2|base2"}, {}, {}},
-        // NULL is shown as NULL; False typed over it stores false.
-        {"a NULL boolean", AnySqlite, {QStringLiteral("ALTER TABLE t ADD b BOOLEAN")}, {},
+        // NULL is shown as NULL; False typed over it stores false. (SQLite's own provider reads a
+        // NULL yes/no as False, which the repository's outer joins rely on.)
+        {"a NULL boolean", SqliteOdbc, {QStringLiteral("ALTER TABLE t ADD b BOOLEAN")}, {},
          QStringLiteral("SELECT id, b FROM t ORDER BY id"), {}, {}, 0, 1, QStringLiteral("False"), Outcome::Written, {},
          baseRows, {"1|False", "2|NULL"}, QStringLiteral("SELECT id, quote(b) FROM t ORDER BY id"), {"1|0", "2|NULL"}},
         // SQLite's driver names the alias as the table's column: SQLite itself tells the column read.

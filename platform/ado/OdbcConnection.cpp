@@ -152,6 +152,8 @@ OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &use
             QFile::remove(sqliteFile);
         raiseSqliteCannotOpen(sqliteFile, missingSqliteFileReason);
     }
+    if (m_session->isSqlite())
+        m_sqliteFile = sqliteFile;
     // A MariaDB or MySQL server reached with the option that runs several statements of a text
     // (set in the string or stored with the data source, whatever names the driver) is reached
     // again without it: the server, allowing one statement, then refuses a text of more.

@@ -66,9 +66,17 @@ public:
     std::optional<QStringList> primaryKey(const QString &schema, const QString &table) override;
     // How the connection's database reads quotes and comments.
     SqlDialect dialect() const;
+    // The string the driver was connected with (the login included): another session of the
+    // program's own on the same database is opened with it.
+    const QString &driverText() const { return m_driverText; }
+    // SQLite's driver: the database file the session has open; empty elsewhere (or in memory).
+    const QString &sqliteFile() const { return m_sqliteFile; }
     // How the session reads quoted parts now (its sql_mode, its standard_conforming_strings).
     SessionQuoting sessionQuoting(SqlDialect dialect) const;
     bool lastTextWasSent() const override { return m_textSent; }
+    // How many statements the session has been given to run so far: a record set tells by it
+    // whether its session ran anything since its rows were read.
+    quint64 statementsRun() const { return m_statementsRun; }
     // The driver's SQL_ATTR_CONNECTION_DEAD.
     std::optional<bool> connectionDead() const override;
     bool asksDatabaseForTransaction() const override;
@@ -148,6 +156,8 @@ private:
     std::shared_ptr<OdbcSession> m_session;
     // The string the session was connected with, for the question session.
     QString m_driverText;
+    QString m_sqliteFile;
+    quint64 m_statementsRun = 0;
     int m_connectionTimeout = 0;
     std::unique_ptr<OdbcSession> m_questions;
     // PostgreSQL: the session's server process number (pg_backend_pid), read when it opened.

@@ -31,6 +31,7 @@ void failIfNoTransaction(const OdbcHandle &statement, SQLRETURN rc)
 std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters,
                                                StatementsEnum statements)
 {
+    ++m_statementsRun;
     m_textSent = false;
     m_lastStatementFailed = false;
     m_watchingServerEnd = false;

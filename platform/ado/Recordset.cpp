@@ -2,6 +2,7 @@
 #include "platform/ado/Recordset.h"
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/OdbcConnection.h"
 #include "platform/ado/RecordsetData.h"
 #include "platform/ado/ResultWritePlan.h"
 #include "platform/ado/RowWriter.h"
@@ -92,6 +93,8 @@ void Recordset::open(const QString &sourceText, const Connection &connection, Cu
     auto rows = table ? provider.run(d->statement, adCmdText, none)
                       : provider.run(sourceText, adCmdText, none, statements);
     const qint64 affected = load(*d, std::move(rows));
+    if (const auto *odbc = dynamic_cast<const OdbcConnection *>(&provider))
+        d->statementsAtOpen = odbc->statementsRun();
     if (recordsAffected)
         *recordsAffected = affected;
     d->planSession = m_data->planSession;

@@ -81,6 +81,9 @@ struct RecordsetData
     // The session ran another statement since the rows were read: it may have made a table that
     // takes the name of theirs.
     bool sessionRanSince = false;
+    // The count of statements the session had run when the rows were read
+    // (OdbcConnection::statementsRun).
+    quint64 statementsAtOpen = 0;
     // What the last write of a row left to say although it was written: a value stored other than
     // it was given, a warning of the server. Empty where nothing.
     QString writeNote;

@@ -1,6 +1,7 @@
 // Deciding, as a result's rows are read, which of its columns can be written back.
 #include "platform/ado/ResultWritePlan.h"
 
+#include "platform/ado/AsideSession.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/OdbcConnection.h"
@@ -10,6 +11,7 @@
 #include "platform/ado/ResultPlan.h"
 #include "platform/ado/RowWriterTerms.h"
 #include "platform/ado/SourceText.h"
+#include "platform/ado/SqliteColumnOrigins.h"
 #include "platform/ado/TypeTraits.h"
 #include "platform/ado/WriteTarget.h"
 #include "platform/com/ComError.h"
@@ -190,10 +192,27 @@ std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
                              place.baseSchemaName.isEmpty() ? Variant() : Variant(place.baseSchemaName),
                              Variant(place.baseTableName)});
         facts.visible = !listed.eof();
-        facts.view = facts.visible
-                     && listed.fields().item(QStringLiteral("TABLE_TYPE")).value().toString().compare(
-                            QLatin1String("VIEW"), Qt::CaseInsensitive) == 0;
+        const QString type = facts.visible ? listed.fields().item(QStringLiteral("TABLE_TYPE")).value().toString()
+                                           : QString();
+        facts.view = type.compare(QLatin1String("VIEW"), Qt::CaseInsensitive) == 0;
         listed.close();
+        // SQLite's table list holds the main file's and attached files' tables: a temporary table
+        // of the session is found in its own schema.
+        if (!facts.visible && provider.identity().database == DatabaseKind::SQLite
+            && place.baseCatalogName.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0) {
+            const QStringList kind = factValues(
+                provider,
+                QStringLiteral("SELECT type FROM temp.sqlite_master WHERE name = ? COLLATE NOCASE AND type IN "
+                               "('table', 'view')"),
+                {factText(place.baseTableName)});
+            facts.visible = !kind.isEmpty();
+            facts.view = kind.value(0) == QLatin1String("view");
+        }
+        // MariaDB lists a sequence among the tables: its one row is its state, not a row to edit.
+        if (type.compare(QLatin1String("SEQUENCE"), Qt::CaseInsensitive) == 0) {
+            facts.kind = QStringLiteral("a sequence");
+            return facts;
+        }
         if (!facts.visible || facts.view)
             return facts;
         // The key of a table of another database is not asked: such a table's rows are written by
@@ -292,6 +311,59 @@ std::optional<bool> ownTemporary(ProviderConnection &session, const ColumnInfo &
     }
 }
 
+// SQLite through its driver: each column's table and column as SQLite itself tells them for the
+// statement, where the driver's description says otherwise (it names a column by the query's
+// alias, SELECT a AS b, as the table's column b). Where SQLite cannot be asked, the words why the
+// rows are read-only; empty otherwise.
+QString takeSqliteOrigins(RecordsetData &d, bool own)
+{
+    auto *odbc = dynamic_cast<OdbcConnection *>(&d.connection.provider());
+    if (!odbc || odbc->dialect() != SqlDialect::SQLite || d.statement.trimmed().isEmpty())
+        return QString();
+    auto origins = sqliteColumnOrigins(odbc->sqliteFile(), d.statement);
+    if (!origins && own) {
+        // The statement may read what the session holds beside its file (an attached file, a
+        // temporary table): asked of the session, which the plan is asked in anyway.
+        SqliteSessionSchema held;
+        try {
+            for (const QStringList &row : askTexts(*odbc, QStringLiteral("PRAGMA database_list")))
+                if (row.size() >= 3 && row[1] != QLatin1String("main") && row[1] != QLatin1String("temp")
+                    && !row[2].isEmpty())
+                    held.attached.append({row[1], row[2]});
+            for (const QStringList &row :
+                 askTexts(*odbc, QStringLiteral("SELECT sql FROM temp.sqlite_master WHERE type IN ('table', 'view') "
+                                                "AND sql IS NOT NULL ORDER BY rowid")))
+                held.temporary << row.value(0);
+            origins = sqliteColumnOrigins(odbc->sqliteFile(), d.statement, held);
+        } catch (const ComError &) {
+            // Not told: the rows stay read-only below.
+        }
+    }
+    if (!origins || origins->size() != d.columnCount()) {
+        const std::optional<ColumnInfo> place = oneTable(d.columns);
+        return QStringLiteral("Read-only: SQLite could not be asked which columns of %1 the rows read (a table of "
+                              "this session alone, or of a file it attached).")
+            .arg(place ? place->baseTableName : QString());
+    }
+    for (int i = 0; i < d.columnCount(); ++i) {
+        ColumnInfo &c = d.columns[i];
+        const SqliteColumnOrigin &o = (*origins)[i];
+        if (c.baseTableName.isEmpty())
+            continue;
+        if (o.table.isEmpty() || o.column.isEmpty()) {
+            // A value the query computes: no stored column takes a value typed into it.
+            c.baseColumnName.clear();
+            c.keyColumn = false;
+        } else if (o.table.compare(c.baseTableName, Qt::CaseInsensitive) != 0
+                   || o.column.compare(c.baseColumnName, Qt::CaseInsensitive) != 0) {
+            c.baseTableName = o.table;
+            c.baseColumnName = o.column;
+            c.keyColumn = false;
+        }
+    }
+    return QString();
+}
+
 // Decides the plan of d's rows, asking in `asking`: a host's session of its own, or d's own
 // session (own).
 ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
@@ -306,6 +378,9 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     const QString &statement = d.statement;
     const bool text = !statement.trimmed().isEmpty();
     const QList<SqlReader> readings = readingsOf(session);
+    // (Where SQLite cannot tell the columns' origins, the rows are read-only; a reason the rest of
+    // the plan finds comes first.)
+    const QString unasked = takeSqliteOrigins(d, own);
     const std::optional<ColumnInfo> place = oneTable(columns);
     if (!place) {
         for (const SqlReader &reader : readings)
@@ -362,11 +437,16 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     plan.settled = !own || facts.has_value();
     const bool throughView = facts && facts->view && facts->writableView && own;
     if (!facts || !facts->visible || (facts->view && !throughView) || !facts->kind.isEmpty()) {
+        plan.unseenAside = !own && facts && !facts->visible;
         plan.reason = !facts                   ? notAskedReason(table)
                       : !facts->kind.isEmpty() ? QStringLiteral("Read-only: %1 is %2, not a table of rows to edit.")
                                                      .arg(table, facts->kind)
                       : facts->visible         ? viewReason(table)
                                                : notVisibleReason(table);
+        return plan;
+    }
+    if (!unasked.isEmpty()) {
+        plan.reason = unasked;
         return plan;
     }
     plan.rowsWritable = true;
@@ -473,16 +553,36 @@ QString describedRefusal(const RecordsetData &d)
 
 void decideWritePlanAsRead(RecordsetData &d)
 {
-    const bool own = !d.planSession;
-    Connection asking = own ? d.connection : *d.planSession;
+    // MariaDB: a record set no host named a session for is asked about in a session of the
+    // program's own, which leaves the user's session as its statement left it (FOUND_ROWS(), SHOW
+    // WARNINGS) and the write plan's round trips out of it.
+    std::optional<AsideSession> aside;
+    if (!d.planSession)
+        aside.emplace(d.connection);
+    const bool pooled = aside && aside->isOpen();
+    const bool own = !d.planSession && !pooled;
+    Connection asking = d.planSession ? *d.planSession : pooled ? aside->connection() : d.connection;
     ResultWritePlan plan;
     try {
         plan = decide(d, asking, own);
     } catch (const ComError &error) {
+        if (pooled) {
+            // The session of the program's own failed: the plan is decided in the record set's
+            // own session at the first write.
+            aside->discard();
+            return;
+        }
         plan = ResultWritePlan{};
         plan.writable.assign(size_t(d.columnCount()), false);
         plan.reason = QStringLiteral("Read-only: what the rows allow could not be asked when they were read (%1).")
                           .arg(error.description());
+    }
+    plan.askedBeside = pooled;
+    if (pooled && plan.unseenAside) {
+        // A table of the user's session alone (a temporary one): no other session can take its
+        // name from it, so its plan is decided there at the first write.
+        d.keyLookUp = nullptr;
+        return;
     }
     if (!plan.settled) {
         // Asked again at the write, the table of the name could be another than the one read.
@@ -531,6 +631,14 @@ std::optional<std::vector<Variant>> readShownRow(Recordset &records, const Resul
         terms << writtenName(session, c.baseColumnName) + QStringLiteral(" = ?");
         parameters << Parameter(QString(), adVariant, adParamInput, 0, value);
     }
+    // The row is read again from the table it was shown from, never from another that took its
+    // name since (a temporary table of the session hides it, another was renamed into its name):
+    // then it is not read at all, and the refusal's words say why.
+    if (session.identity().database == DatabaseKind::MariaDB
+        && mariadbTemporary(session, plan.table) != plan.ownTemporary.value_or(false))
+        return std::nullopt;
+    if (!plan.identity.isEmpty() && !tableChange(session, plan.place, plan.identity, plan.table).isEmpty())
+        return std::nullopt;
     if (asked)
         *asked = true;
     ValueStore values;

@@ -10,8 +10,11 @@
 // question there would change what that session then says of its last statement, and inside its
 // transaction a question that fails could end it. A table that session cannot see (a temporary
 // table of the record set's session, one made in its open transaction) is then shown read-only.
-// A record set no host named a session for (a generated page's) asks in its own session, which
-// sees the tables it writes. Rows a provider hands over (fromSource) have it decided at the first
+// A record set no host named a session for (a generated page's) asks, on MariaDB, in a session of
+// the program's own kept beside it (AsideSession), which leaves the user's session's answers about
+// its statement as they were; a table that session cannot see (a temporary one) has the plan
+// decided in the record set's own session at the first write. Elsewhere it asks in its own
+// session, which sees the tables it writes. Rows a provider hands over (fromSource) have it decided at the first
 // need (a write, or a question whether they can be written).
 #pragma once
 
@@ -76,6 +79,12 @@ struct ResultWritePlan
     // in the record set's own session that it could not answer (a failed transaction) is decided
     // again at the next need. One decided as the rows were read is never decided again.
     bool settled = true;
+    // Asked in another session than the record set's: the table was not found there (a temporary
+    // table of the record set's session, one made in its open transaction).
+    bool unseenAside = false;
+    // Asked in a session of the program's own kept beside the record set's (AsideSession), which
+    // cannot tell whether the name stood for a temporary table of the record set's session.
+    bool askedBeside = false;
 };
 
 // Decides the plan for the open record set records, asking aside, and keeps it with records: every
@@ -98,7 +107,8 @@ QString describedRefusal(const RecordsetData &d);
 // A shown row as its table holds it now, read again in the record set's own session by the key
 // values it was shown with (shown: the row's values in column order): found, the stored values
 // of the table's columns, the others as shown; nullopt where the key finds no row alone (deleted,
-// or its key changed) or the row cannot be read again (see asked).
+// or its key changed) or the row cannot be read again (see asked). A name that stands for another
+// table now than the one the plan was decided for is not read (asked stays false).
 std::optional<std::vector<Variant>> readShownRow(Recordset &records, const ResultWritePlan &plan,
                                                  const std::vector<Variant> &shown, bool *asked = nullptr);
 

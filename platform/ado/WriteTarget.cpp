@@ -120,6 +120,7 @@ struct MariadbTable
     // the view's name and the database of the table beneath it, which may hold a table of that name.
     QString viewElsewhere;
     bool undoable = false;
+    bool sequence = false;
     QString engine;
     QStringList key;
 };
@@ -137,6 +138,7 @@ MariadbTable askMariadb(ProviderConnection &provider, const QString &table, cons
         if (created->fetch(values) && values.size() > 1) {
             out.engine = engineOf(values.value(1).toString());
             out.temporary = values.value(1).toString().startsWith(QLatin1String("CREATE TEMPORARY"), Qt::CaseInsensitive);
+            out.sequence = values.value(1).toString().startsWith(QLatin1String("CREATE SEQUENCE"), Qt::CaseInsensitive);
         }
         while (created->fetch(values)) {
         }
@@ -247,9 +249,23 @@ const QString createdPrefix = QStringLiteral("created ");
 
 // MariaDB's two questions of a table's identity, each with its parameters: its InnoDB id, and the
 // second it was made (a count of seconds, the same in every session's time zone).
-const QString innodbIdQuestion = QStringLiteral("SELECT TABLE_ID FROM information_schema.INNODB_SYS_TABLES WHERE NAME = ?");
+// InnoDB's dictionary compares names without regard to case, while a server that keeps table
+// names as given (lower_case_table_names = 0) holds `t` and `T` as two tables: the name is then
+// compared byte for byte, as the server compares it.
+const QString innodbIdQuestion =
+    QStringLiteral("SELECT TABLE_ID FROM information_schema.INNODB_SYS_TABLES WHERE IF(@@lower_case_table_names = 0, "
+                   "BINARY NAME = BINARY ?, NAME = ?)");
+// The second a table was made, its engine, and the other tables of its database made in that
+// same second. A table that keeps no id (Aria, MyISAM, or any table to a
+// session without the PROCESS privilege) is told by the second alone only from tables made in
+// another second: a twin made in the same second and renamed into the name (RENAME TABLE t TO
+// t_old, t_twin TO t) changes the tables of that second under their names (t_twin gone, t_old
+// new), which the list tells.
 const QString createdQuestion = QStringLiteral(
-    "SELECT UNIX_TIMESTAMP(CREATE_TIME) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ?");
+    "SELECT UNIX_TIMESTAMP(t.CREATE_TIME), t.ENGINE, (SELECT GROUP_CONCAT(CONCAT(o.TABLE_SCHEMA, '.', o.TABLE_NAME) "
+    "ORDER BY o.TABLE_SCHEMA, o.TABLE_NAME SEPARATOR '\t') FROM information_schema.TABLES o WHERE o.CREATE_TIME = "
+    "t.CREATE_TIME AND o.TABLE_SCHEMA = t.TABLE_SCHEMA AND BINARY o.TABLE_NAME <> BINARY t.TABLE_NAME) FROM "
+    "information_schema.TABLES t WHERE t.TABLE_SCHEMA = ? AND t.TABLE_NAME = ?");
 
 // A database's or table's name as InnoDB's dictionary lists it: letters, digits and '_' as they
 // are, any other ASCII sign as '@' and its code in four hex digits. Signs past ASCII are kept
@@ -287,7 +303,8 @@ QString fromInnodbName(const QString &listed)
 
 QList<Parameter> innodbIdNames(const ColumnInfo &column)
 {
-    return {nameParameter(innodbName(column.baseCatalogName) + QLatin1Char('/') + innodbName(column.baseTableName))};
+    const QString name = innodbName(column.baseCatalogName) + QLatin1Char('/') + innodbName(column.baseTableName);
+    return {nameParameter(name), nameParameter(name)};
 }
 
 QList<Parameter> createdNames(const ColumnInfo &column)
@@ -299,6 +316,7 @@ QList<Parameter> createdNames(const ColumnInfo &column)
 // the second it was made.
 QString mariadbIdentity(ProviderConnection &provider, const ColumnInfo &column)
 {
+    bool refused = false;
     try {
         const QList<QStringList> id = askTexts(provider, innodbIdQuestion, innodbIdNames(column));
         if (!id.isEmpty() && !id.first().isEmpty())
@@ -307,11 +325,61 @@ QString mariadbIdentity(ProviderConnection &provider, const ColumnInfo &column)
             return QString();
     } catch (const ComError &) {
         // Without the privilege the time it was made tells.
+        refused = true;
     }
     const QList<QStringList> created = askTexts(provider, createdQuestion, createdNames(column));
     if (created.isEmpty() || created.first().isEmpty() || created.first().first().isEmpty())
         return QString();
-    return createdPrefix + created.first().first();
+    const QStringList &row = created.first();
+    return createdPrefix
+           + QStringList{row.value(0), refused ? QString() : row.value(1), row.value(2)}.join(QLatin1Char('\n'));
+}
+
+// The parts of a MariaDB identity made from the second a table was made.
+struct CreatedIdentity
+{
+    QString second;
+    QString engine;        // empty where the session may not read the table's InnoDB id
+    QStringList sameSecond; // the other tables made in that second, "database.table"
+};
+
+CreatedIdentity splitCreated(const QString &identity)
+{
+    const QStringList parts = identity.mid(createdPrefix.size()).split(QLatin1Char('\n'));
+    return {parts.value(0), parts.value(1), parts.value(2).split(QLatin1Char('\t'), Qt::SkipEmptyParts)};
+}
+
+// Why a table told by the second it was made is not the one read (shown: its name), in words
+// true for the session's privileges; empty where nothing tells it from the one read.
+QString createdChange(const CreatedIdentity &read, const CreatedIdentity &now, const QString &shown)
+{
+    const QString why = read.engine.isEmpty()
+                            ? QStringLiteral("without the PROCESS privilege the table's id is not told")
+                            : QStringLiteral("a table of engine %1 has no id that would tell").arg(read.engine);
+    if (now.second != read.second)
+        // The second a table was made is that of its last rename or rebuild too (ALTER TABLE,
+        // OPTIMIZE all set it), so a new one cannot tell a table changed in place from one renamed
+        // into the name.
+        return QStringLiteral("%1 may be another table now than the one the rows were read from: it was altered or "
+                              "rebuilt since then, or another table was renamed into its name, and the database "
+                              "cannot tell which (%2). Run the query again to edit the table now of that name.")
+            .arg(shown, why);
+    if (now.sameSecond != read.sameSecond) {
+        QStringList gone, made;
+        for (const QString &table : read.sameSecond)
+            if (!now.sameSecond.contains(table))
+                gone << table;
+        for (const QString &table : now.sameSecond)
+            if (!read.sameSecond.contains(table))
+                made << table;
+        return QStringLiteral("%1 may be another table now than the one the rows were read from: a table made in the "
+                              "same second as it may have been renamed into its name (made in that second: %2 then, "
+                              "%3 now), and the database cannot tell which (%4). Run the query again to edit the "
+                              "table now of that name.")
+            .arg(shown, gone.isEmpty() ? QStringLiteral("no other") : gone.join(QStringLiteral(", ")),
+                 made.isEmpty() ? QStringLiteral("no other") : made.join(QStringLiteral(", ")), why);
+    }
+    return QString();
 }
 
 // SQLite: the table's root page, the tables made before it and after it (in the order the schema
@@ -386,12 +454,17 @@ QString sqliteChange(const SqliteIdentity &read, const SqliteIdentity &now, cons
                 .arg(shown, follower);
     if (now.rootPage == read.rootPage)
         return QString();
-    for (const QString &follower : read.after)
-        if (now.after.contains(follower))
-            return QString(); // rebuilt by VACUUM, which keeps the tables' order
-    return QStringLiteral("%1 may be another table now than the one the rows were read from: it was rebuilt "
-                          "(VACUUM), or dropped and made again, since then, and the database cannot tell which.")
-        .arg(shown);
+    // A new root page alone is no sign of another table: VACUUM moves roots (a table made after a
+    // large one that was emptied since), and keeps every table's definition and the tables' order.
+    // A table made again is listed after every table made before it: one listed before it now that
+    // did not exist when the rows were read tells it was made again since.
+    for (const QString &earlier : now.before)
+        if (!read.before.contains(earlier) && !read.after.contains(earlier))
+            return QStringLiteral("%1 is another table now than the one the rows were read from: it was dropped or "
+                                  "renamed, and made again since (%2, made since the rows were read, is listed "
+                                  "before it).")
+                .arg(shown, earlier);
+    return QString();
 }
 
 } // namespace
@@ -433,14 +506,7 @@ QString tableChange(ProviderConnection &provider, const ColumnInfo &column, cons
         if (read.startsWith(innodbPrefix) != now.startsWith(innodbPrefix))
             return QString(); // asked with other privileges: the name is what can be told
         if (read.startsWith(createdPrefix))
-            // The second a table was made is that of its last rename or rebuild too (ALTER TABLE,
-            // OPTIMIZE, RENAME TABLE all set it), so a new one cannot tell a table changed in place
-            // from one renamed into the name; the old one is nowhere to be found either way.
-            return QStringLiteral("%1 may be another table now than the one the rows were read from: it was altered, "
-                                  "rebuilt or renamed since then, or another table was renamed into its name, and "
-                                  "without the PROCESS privilege the database cannot tell which. Run the query "
-                                  "again to edit the table now of that name.")
-                .arg(shown);
+            return createdChange(splitCreated(read), splitCreated(now), shown);
         // A table rebuilt (OPTIMIZE, an ALTER TABLE that copies it) has a new InnoDB id and its old
         // one is gone; a table renamed away keeps its id under its new name.
         QList<QStringList> holders;
@@ -477,11 +543,9 @@ QString identityCondition(const ProviderConnection &provider, const ColumnInfo &
         question = innodbIdQuestion;
         names = innodbIdNames(column);
         value = read.mid(innodbPrefix.size());
-    } else if (read.startsWith(createdPrefix)) {
-        question = createdQuestion;
-        names = createdNames(column);
-        value = read.mid(createdPrefix.size());
     } else {
+        // A table told by the second it was made is asked apart, with the other tables of that
+        // second, which a question inside the statement cannot compare.
         return QString();
     }
     // A table the question finds no row of answers NULL, which equals nothing: the statement then
@@ -556,15 +620,27 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
     target.identity = plan.identity;
 
     if (naming.mariadb) {
+        const auto *odbc = dynamic_cast<const OdbcConnection *>(&provider);
+        const quint64 statementsBefore = odbc ? odbc->statementsRun() : 0;
         const MariadbTable table = askMariadb(provider, target.table, id.baseCatalogName, id.baseTableName);
         if (!table.viewElsewhere.isEmpty())
             refuseWrite(QStringLiteral("The change is not written: the rows may come from the view %1.%2, which the "
                                   "database describes as %3, a table of the same name.")
                        .arg(table.viewElsewhere, id.baseTableName, target.shown));
+        if (table.sequence)
+            refuseWrite(QStringLiteral("Read-only: %1 is a sequence, not a table of rows to edit.").arg(target.shown));
         if (table.view)
             refuseWrite(QStringLiteral("The change is not written: %1 is a view, and whether the tables beneath it "
                                        "could undo a change that reached more than one row is not known.")
                        .arg(target.shown));
+        // Asked beside the session, the plan cannot tell a temporary table of the session from the
+        // permanent one it hides: one found now was there when the rows were read, and theirs,
+        // only where the session has run nothing since.
+        if (plan.askedBeside && table.temporary && statementsBefore != d.statementsAtOpen)
+            refuseWrite(QStringLiteral("The change is not written: %1 may be another table now than the one the rows "
+                                       "were read from (a temporary table of its name hides it, and the session ran "
+                                       "other statements since the rows were read).")
+                            .arg(target.shown));
         if (plan.ownTemporary && *plan.ownTemporary != table.temporary)
             refuseWrite(QStringLiteral("The change is not written: %1 is another table now than the one the rows were "
                                        "read from (a temporary table of its name %2).")

@@ -15,6 +15,12 @@ bool saysConnectionFailed(const ComError &error)
     return error.sqlState().startsWith(QLatin1String("08"));
 }
 
+// Whether MariaDB refused the statement for an XA transaction open in the session (XAER_RMFAIL).
+bool saysXaStateRefused(const ComError &error)
+{
+    return error.sqlState() == QLatin1String("XAE07");
+}
+
 // Whether the session still answers: its answer about its transaction is given in `state`.
 bool answers(ado::Connection &connection, ado::TransactionState &state)
 {
@@ -106,7 +112,9 @@ void afterFailure(ado::Connection &connection, const ComError &error)
         if (before == ado::TransactionState::Open || before == ado::TransactionState::Unknown) {
             if (now == ado::TransactionState::None)
                 throw error.withDescription(error.description() + lineBreak + TransactionRolledBackMessage);
-            throw error.withDescription(error.description() + lineBreak + TransactionGoesOnMessage);
+            throw error.withDescription(error.description() + lineBreak
+                                        + (saysXaStateRefused(error) ? XaTransactionGoesOnMessage
+                                                                               : TransactionGoesOnMessage));
         }
         throw error;
     }

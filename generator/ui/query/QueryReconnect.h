@@ -39,6 +39,12 @@ inline const QString TransactionRolledBackMessage =
 inline const QString TransactionGoesOnMessage =
     QStringLiteral("Only this statement was undone: the transaction is still open with its earlier changes, which "
                    "a COMMIT commits.");
+// MariaDB refuses COMMIT and ROLLBACK while an XA transaction is open in the session (XAER_RMFAIL):
+// only the XA statements with the transaction's id end it.
+inline const QString XaTransactionGoesOnMessage =
+    QStringLiteral("An XA transaction is open in this session, and COMMIT or ROLLBACK does not end it: the database "
+                   "refused the statement and the XA transaction is still open with its changes. End it with XA END, "
+                   "then XA COMMIT or XA ROLLBACK, each with the transaction's id.");
 inline const QString CommittedByStatementMessage =
     QStringLiteral("The statement ended the open transaction: the database committed it, with all its changes.");
 inline const QString RolledBackByStatementMessage =

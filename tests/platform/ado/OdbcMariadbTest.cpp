@@ -196,3 +196,43 @@ TEST_F(OdbcMariadbTest, WholeDatabaseKeyRowsetsEqualTheTablesOwnReads)
                                   {"Mixed Case", "mixed_line", "1", "order_id", "order_id", "SET NULL", "CASCADE", "PRIMARY"},
                                   {"Mixed Case", "mixed_line", "2", "line_no", "line_no", "SET NULL", "CASCADE", "PRIMARY"}}));
 }
+
+// Opening rows writable leaves the session's answers about its statement as a read-only Open
+// does: the count SQL_CALC_FOUND_ROWS kept and the statement's warnings; the rows are still
+// written, and a swap of the table after the Open is still told.
+TEST_F(OdbcMariadbTest, AWritableOpenLeavesTheSessionsAnswersAsTheStatementLeftThem)
+{
+    cn.execute(QStringLiteral("CREATE TABLE fr (id INT PRIMARY KEY, v VARCHAR(10))"));
+    cn.execute(QStringLiteral("INSERT INTO fr VALUES (1, 'a'), (2, 'b'), (3, 'c'), (4, 'd')"));
+    // Every row holds a text compared as a number: each comparison warns.
+    const QString query = QStringLiteral("SELECT SQL_CALC_FOUND_ROWS id, v FROM fr WHERE v = 0 ORDER BY id LIMIT 1");
+    const auto answers = [&] {
+        Recordset found;
+        found.open(QStringLiteral("SELECT FOUND_ROWS() AS n"), cn);
+        return rowsAsText(found, {"n"}).value(0).value(0);
+    };
+    const auto warnings = [&] {
+        Recordset shown;
+        shown.open(QStringLiteral("SHOW WARNINGS"), cn);
+        return rowsAsText(shown, {"Code"}).size();
+    };
+    for (LockTypeEnum lock : {adLockReadOnly, adLockOptimistic, adLockPessimistic}) {
+        SCOPED_TRACE(int(lock));
+        Recordset rs;
+        rs.open(query, cn, adOpenStatic, lock);
+        ASSERT_FALSE(rs.eof());
+        EXPECT_GT(warnings(), 0);
+        rs.close();
+        rs.open(query, cn, adOpenStatic, lock);
+        EXPECT_EQ(answers(), QStringLiteral("4"));
+        if (lock != adLockReadOnly) {
+            rs.setField("v", Variant("e"));
+            QString description;
+            EXPECT_EQ(errorNumber([&] { rs.update(); }, &description), 0) << description.toStdString();
+            EXPECT_EQ(rawOdbcRows(withDatabase(mariadbOdbcConnectionString(), database),
+                                  QStringLiteral("SELECT v FROM fr WHERE id = 1")),
+                      QStringList{QStringLiteral("e")});
+            cn.execute(QStringLiteral("UPDATE fr SET v = 'a' WHERE id = 1"));
+        }
+    }
+}

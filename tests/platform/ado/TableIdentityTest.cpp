@@ -119,10 +119,13 @@ TEST_F(TableIdentityTest, AnEditReachesTheTableItWasReadFromOrNone)
         {"SQLite", "DROP TABLE t;CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(10));INSERT INTO t VALUES (1, 'a')", "",
          "renamed, and made again"},
         {"SQLite", "DROP TABLE t;ALTER TABLE t_twin RENAME TO t", "", "another table now"},
-        // The last table dropped and made again on other pages: nothing tells it from a rebuild.
+        // The last table dropped and made again on other pages, after a table made since.
         {"SQLite", "DROP TABLE later;DROP TABLE t;CREATE TABLE big (x);INSERT INTO big VALUES (randomblob(9000));"
                    "CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(10));INSERT INTO t VALUES (1, 'a')", "",
-         "rebuilt (VACUUM), or dropped and made again"},
+         "made since the rows were read"},
+        // VACUUM moves the root of the last table, made after one that is gone: the same table.
+        {"SQLite", "DROP TABLE later;DROP TABLE t_twin;VACUUM", "", nullptr},
+        {"SQLite", "DROP TABLE later;DELETE FROM t_twin;VACUUM;ANALYZE;CREATE INDEX iv ON t (v)", "", nullptr},
         {"PostgreSQL", "ALTER TABLE %1t ADD COLUMN w INT;CREATE INDEX ON %1t (v);VACUUM FULL %1t", "", nullptr},
         {"PostgreSQL", "ALTER TABLE %1t RENAME TO t_old;ALTER TABLE %1t_twin RENAME TO t", "", "another table now"},
         {"MariaDB", "", "SET time_zone = '+05:30'", nullptr},

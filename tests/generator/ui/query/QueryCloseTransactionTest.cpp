@@ -352,6 +352,7 @@ TEST_F(QueryCloseTransactionTest, ACommitTheDatabaseRefusesKeepsTheWindowOpen)
         QString words;                  // in what the window says
         bool stillOpen;                 // whether the transaction outlives the refused COMMIT
         std::function<QStringList(const QString &)> seen;
+        QStringList ending{};           // typed after the refusal to end it, where closing cannot
     };
     QList<Case> cases;
     const QString sqlite = dir.filePath(QStringLiteral("deferred.db"));
@@ -396,6 +397,13 @@ TEST_F(QueryCloseTransactionTest, ACommitTheDatabaseRefusesKeepsTheWindowOpen)
                       },
                       QueryReconnect::LostTransactionMessage, false,
                       [connection](const QString &sql) { return rawOdbcRows(connection, sql); }});
+        // COMMIT and ROLLBACK are refused while an XA transaction is open: the words say so, never
+        // that a COMMIT would commit it.
+        cases.append({"MariaDB, an XA transaction", connection, {},
+                      {QStringLiteral("XA START 'kavo_xa'"), QStringLiteral("INSERT INTO parent VALUES (6)")}, nullptr,
+                      QueryReconnect::XaTransactionGoesOnMessage, true,
+                      [connection](const QString &sql) { return rawOdbcRows(connection, sql); },
+                      {QStringLiteral("XA END 'kavo_xa'"), QStringLiteral("XA ROLLBACK 'kavo_xa'")}});
     }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,13 +434,19 @@ TEST_F(QueryCloseTransactionTest, ACommitTheDatabaseRefusesKeepsTheWindowOpen)
         EXPECT_TRUE(frame->isVisible());
         ASSERT_EQ(frame->children(), QList<frmDemo *>{child});
         EXPECT_EQ(c.seen(stored), QStringList{"0"});
+        if (!c.ending.isEmpty()) {
+            EXPECT_FALSE(said.contains(QueryReconnect::TransactionGoesOnMessage)) << said.toStdString();
+        }
+        for (const QString &sql : c.ending)
+            EXPECT_TRUE(runTyped(child, sql).startsWith(QStringLiteral("Query executed successfully."))) << sql.toStdString();
 
         // Asked again where the transaction outlived the refusal; rolled back, the window closes.
         messages.clear();
-        answerClosing({c.stillOpen ? vb::No : 0});
+        const bool askedAgain = c.stillOpen && c.ending.isEmpty();
+        answerClosing({askedAgain ? vb::No : 0});
         frame->close();
         settleWindow();
-        EXPECT_EQ(transactionQuestions().size(), c.stillOpen ? 1 : 0) << messages.prompts().join(" / ").toStdString();
+        EXPECT_EQ(transactionQuestions().size(), askedAgain ? 1 : 0) << messages.prompts().join(" / ").toStdString();
         EXPECT_TRUE(frame->children().isEmpty());
         EXPECT_EQ(c.seen(stored), QStringList{"0"});
         frame->show();

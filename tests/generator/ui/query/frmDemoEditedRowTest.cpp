@@ -389,12 +389,79 @@ TEST_F(QueryEditedRow, ATableThatTookTheNameSinceTheRowsWereReadIsNotWritten)
          {QStringLiteral("CREATE TEMPORARY TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"),
           QStringLiteral("INSERT INTO t VALUES (1, 'base1'), (2, 'base2')")},
          0, 1, QStringLiteral("X"), Outcome::Refused, changed, {}, {}, {}, {}},
+        // After the refusal the grid keeps the rows of the table it showed, never the namesake's.
+        {"a temporary namesake with other rows made after the query", Mariadb, {}, {}, shownT, {},
+         {QStringLiteral("CREATE TEMPORARY TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"),
+          QStringLiteral("INSERT INTO t VALUES (1, 'temp1'), (2, 'temp2')")},
+         0, 1, QStringLiteral("X"), Outcome::Refused, changed, {}, baseRows, {}, {}},
+        // An Aria or MyISAM table keeps no id: a twin made in the same batch and renamed into the
+        // name is told by the tables made in that second, in words true for a user with every
+        // privilege.
+        {"an Aria twin renamed into the name", Mariadb,
+         {QStringLiteral("DROP TABLE t"), QStringLiteral("DROP TABLE IF EXISTS t_twin"),
+          QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20)) ENGINE=Aria"),
+          QStringLiteral("CREATE TABLE t_twin (id INT PRIMARY KEY, v VARCHAR(20)) ENGINE=Aria"),
+          QStringLiteral("INSERT INTO t VALUES (1, 'base1'), (2, 'base2')"),
+          QStringLiteral("INSERT INTO t_twin VALUES (1, 'base1'), (2, 'base2')")},
+         {}, shownT, {QStringLiteral("RENAME TABLE t TO t_old, t_twin TO t")}, {}, 0, 1, QStringLiteral("X"),
+         Outcome::Refused, QStringLiteral("renamed into its name"), {}, {},
+         QStringLiteral("SELECT id, v FROM t_old ORDER BY id"), {}},
+        {"a MyISAM twin renamed into the name", Mariadb,
+         {QStringLiteral("DROP TABLE t"), QStringLiteral("DROP TABLE IF EXISTS t_twin"),
+          QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20)) ENGINE=MyISAM"),
+          QStringLiteral("CREATE TABLE t_twin (id INT PRIMARY KEY, v VARCHAR(20)) ENGINE=MyISAM"),
+          QStringLiteral("INSERT INTO t VALUES (1, 'base1'), (2, 'base2')"),
+          QStringLiteral("INSERT INTO t_twin VALUES (1, 'base1'), (2, 'base2')")},
+         {}, shownT, {QStringLiteral("RENAME TABLE t TO t_old, t_twin TO t")}, {}, 0, 1, QStringLiteral("X"),
+         Outcome::Refused, QStringLiteral("renamed into its name"), {}, {},
+         QStringLiteral("SELECT id, v FROM t_old ORDER BY id"), {}},
         {"a table renamed and made again by another client", Everywhere, {}, {}, shownT,
          {QStringLiteral("ALTER TABLE t RENAME TO t_old"),
           QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"),
           QStringLiteral("INSERT INTO t VALUES (1, 'base1'), (2, 'base2')")},
          {}, 0, 1, QStringLiteral("X"), Outcome::Refused, changed, {}, {},
          QStringLiteral("SELECT id, v FROM t_old ORDER BY id"), {}},
+    });
+}
+
+// Tables users have beside the plain one: each is written as the database's own client writes
+// it, or shown read-only in the database's words.
+TEST_F(QueryEditedRow, EachKindOfTableIsWrittenAsItsOwnClientWritesIt)
+{
+    const QStringList upperT{QStringLiteral("DROP TABLE IF EXISTS T"),
+                             QStringLiteral("CREATE TABLE T (id INT PRIMARY KEY, v VARCHAR(20))"),
+                             QStringLiteral("INSERT INTO T VALUES (1, 'U1'), (2, 'U2')")};
+    checkAll({
+        // The server keeps names as given (lower_case_table_names = 0): t and T are two tables.
+        {"names differing only in case", Mariadb, upperT, {}, shownT, {}, {}, 0, 1, QStringLiteral("E"),
+         Outcome::Written, {}, {"1|E", "2|base2"}, {"1|E", "2|base2"}, QStringLiteral("SELECT id, v FROM T ORDER BY id"),
+         {"1|U1", "2|U2"}},
+        {"names differing only in case, the upper one", Mariadb, upperT, {}, QStringLiteral("SELECT id, v FROM T ORDER BY id"),
+         {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, baseRows, {"1|E", "2|U2"},
+         QStringLiteral("SELECT id, v FROM T ORDER BY id"), {"1|E", "2|U2"}},
+        {"a sequence", Mariadb, {QStringLiteral("DROP SEQUENCE IF EXISTS sq"), QStringLiteral("CREATE SEQUENCE sq")}, {},
+         QStringLiteral("SELECT * FROM sq"), {}, {}, 0, 1, QStringLiteral("5"), Outcome::ReadOnly,
+         QStringLiteral("is a sequence"), {}, {}, {}, {}},
+        // VACUUM moves the root page of a table made after a large one that was emptied.
+        {"a table after VACUUM moved it", AnySqlite,
+         {QStringLiteral("DROP TABLE IF EXISTS big"), QStringLiteral("DROP TABLE t"), QStringLiteral("CREATE TABLE big (x)"),
+          QStringLiteral("INSERT INTO big VALUES (randomblob(200000))"),
+          QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"),
+          QStringLiteral("INSERT INTO t VALUES (1, 'base1'), (2, 'base2')")},
+         {}, shownT, {QStringLiteral("DELETE FROM big"), QStringLiteral("VACUUM")}, {}, 0, 1, QStringLiteral("E"),
+         Outcome::Written, {}, {"1|E", "2|base2"}, {"1|E", "2|base2"}, {}, {}},
+        // NULL is shown as NULL; False typed over it stores false. (SQLite's own provider reads a
+        // NULL yes/no as False, which the repository's outer joins rely on.)
+        {"a NULL boolean", SqliteOdbc, {QStringLiteral("ALTER TABLE t ADD b BOOLEAN")}, {},
+         QStringLiteral("SELECT id, b FROM t ORDER BY id"), {}, {}, 0, 1, QStringLiteral("False"), Outcome::Written, {},
+         baseRows, {"1|False", "2|NULL"}, QStringLiteral("SELECT id, quote(b) FROM t ORDER BY id"), {"1|0", "2|NULL"}},
+        // SQLite's driver names the alias as the table's column: SQLite itself tells the column read.
+        {"a column read under another column's name", AnySqlite,
+         {QStringLiteral("DROP TABLE t"), QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, a, v)"),
+          QStringLiteral("INSERT INTO t VALUES (1, 'X', 'X'), (2, 'Y', 'Y')")},
+         {}, QStringLiteral("SELECT id, a AS v FROM t ORDER BY id"), {}, {}, 0, 1, QStringLiteral("EDIT"),
+         Outcome::Written, {}, {"1|X", "2|Y"}, {"1|EDIT", "2|Y"}, QStringLiteral("SELECT id, a FROM t ORDER BY id"),
+         {"1|EDIT", "2|Y"}},
     });
 }
 

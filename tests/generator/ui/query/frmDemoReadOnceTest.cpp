@@ -129,11 +129,9 @@ TEST_F(QueryReadOnce, OnSqliteTheDatabasesReadingDecidesOnBothRoads)
         {"the other columns of its table", QStringLiteral("SELECT id, v, w FROM g"), 1, {}, {{gRows, {"1|7|14"}}}, {},
          QStringLiteral("7")},
     };
-    // The ODBC driver names an aliased column by its alias alone: it is not written to a column of
-    // that name.
-    QList<ReadCase> odbcCases = cases;
-    odbcCases[1].reason = QStringLiteral("does not tell which column of t the column minus is");
-    odbcCases[1].written.clear();
+    // The ODBC driver names an aliased column by its alias alone: SQLite itself tells the column it
+    // reads, and the edit is written there as through SQLite's own provider.
+    const QList<ReadCase> odbcCases = cases;
     const auto stored = [&](const QString &sql) { return rawSqliteRows(file, sql); };
     check(cases, QStringLiteral("Provider=SQLite;Data Source=") + file, reset, {tRows, abRows, gRows}, stored);
     check(odbcCases, QStringLiteral("Driver={SQLite3};Database=") + file + QLatin1Char(';'), reset, {tRows, abRows, gRows},

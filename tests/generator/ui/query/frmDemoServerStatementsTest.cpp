@@ -319,7 +319,8 @@ TEST_F(QueryServerStatements, OnMariadbOnlyTheUsersStatementsReachTheServer)
         QStringLiteral("SELECT 0, TABLE_SCHEMA FROM information_schema.VIEWS WHERE TABLE_NAME = 'r'"),
         QStringLiteral("SELECT t.CREATE_TIME FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = '%1' AND "
                        "t.TABLE_NAME = 'r'").arg(databaseName),
-        QStringLiteral("SELECT TABLE_ID FROM information_schema.INNODB_SYS_TABLES WHERE NAME = '%1/r'").arg(databaseName)};
+        QStringLiteral("SELECT TABLE_ID FROM information_schema.INNODB_SYS_TABLES WHERE IF(@@lower_case_table_names = 0, "
+                       "BINARY NAME = BINARY '%1/r', NAME = '%1/r')").arg(databaseName)};
     bool updated = false;
     for (const QString &text : logged().mid(before)) {
         if (text.contains(QLatin1String("information_schema"), Qt::CaseInsensitive)

@@ -1,0 +1,94 @@
+// Asking SQLite which stored column each result column reads.
+#include "platform/ado/SqliteColumnOrigins.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace ado {
+
+namespace {
+
+struct CloseDatabase
+{
+    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
+};
+
+struct FinalizeStatement
+{
+    void operator()(sqlite3_stmt *st) const { sqlite3_finalize(st); }
+};
+
+QString textOf(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// Makes in db what the session holds beside its file; false where any of it cannot be made.
+bool makeSessionSchema(sqlite3 *db, const SqliteSessionSchema &session)
+{
+    for (const auto &[name, attachedFile] : session.attached) {
+        sqlite3_stmt *prepared = nullptr;
+        const QByteArray sql = QStringLiteral("ATTACH DATABASE ? AS \"%1\"")
+                                   .arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")))
+                                   .toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &prepared, nullptr) != SQLITE_OK)
+            return false;
+        std::unique_ptr<sqlite3_stmt, FinalizeStatement> st(prepared);
+        const QByteArray path = attachedFile.toUtf8();
+        sqlite3_bind_text(st.get(), 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st.get()) != SQLITE_DONE)
+            return false;
+    }
+    // The temp schema lists its tables and views as CREATE TABLE and CREATE VIEW: made again here
+    // as temporary ones, in the order they were made.
+    static const QRegularExpression kind(QStringLiteral("^\\s*CREATE\\s+(TABLE|VIEW)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const QString &definition : session.temporary) {
+        const QRegularExpressionMatch found = kind.match(definition);
+        if (!found.hasMatch())
+            continue;
+        const QByteArray sql = (QStringLiteral("CREATE TEMP ") + found.captured(1) + definition.mid(found.capturedEnd()))
+                                   .toUtf8();
+        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<QList<SqliteColumnOrigin>> sqliteColumnOrigins(const QString &file, const QString &statement,
+                                                             const SqliteSessionSchema &session)
+{
+    if (file.isEmpty())
+        return std::nullopt;
+    sqlite3 *opened = nullptr;
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    std::unique_ptr<sqlite3, CloseDatabase> db(opened);
+    if (rc != SQLITE_OK)
+        return std::nullopt;
+    // Reading the schema waits briefly for a session that is writing it.
+    sqlite3_busy_timeout(db.get(), 2000);
+    if (!makeSessionSchema(db.get(), session))
+        return std::nullopt;
+    const QByteArray text = statement.toUtf8();
+    sqlite3_stmt *prepared = nullptr;
+    const char *rest = nullptr;
+    if (sqlite3_prepare_v2(db.get(), text.constData(), int(text.size()), &prepared, &rest) != SQLITE_OK)
+        return std::nullopt;
+    std::unique_ptr<sqlite3_stmt, FinalizeStatement> st(prepared);
+    if (!st)
+        return std::nullopt;
+    QList<SqliteColumnOrigin> out;
+    const int count = sqlite3_column_count(st.get());
+    for (int i = 0; i < count; ++i)
+        out.append({textOf(sqlite3_column_database_name(st.get(), i)), textOf(sqlite3_column_table_name(st.get(), i)),
+                    textOf(sqlite3_column_origin_name(st.get(), i))});
+    return out;
+}
+
+} // namespace ado

@@ -25,6 +25,19 @@ namespace {
 constexpr int rows = 200;
 const QString pgDatabase = QStringLiteral("kavo_bench_edits");
 
+// The table both measures change: `rows` rows, made again before each round.
+void makeEditsTable(ado::Connection &setup)
+{
+    setup.execute(QStringLiteral("DROP TABLE IF EXISTS edits"));
+    setup.execute(QStringLiteral("CREATE TABLE edits (id INT PRIMARY KEY, name VARCHAR(40), qty INT)"));
+    for (int from = 1; from <= rows; from += 50) {
+        QStringList values;
+        for (int i = from; i < from + 50 && i <= rows; ++i)
+            values << QStringLiteral("(%1, 'item %1', 0)").arg(i);
+        setup.execute(QStringLiteral("INSERT INTO edits VALUES ") + values.join(QLatin1Char(',')));
+    }
+}
+
 void editRows(benchmark::State &state, const QString &connection, const std::function<qint64()> &count, qint64 own)
 {
     ado::Connection setup;
@@ -36,14 +49,7 @@ void editRows(benchmark::State &state, const QString &connection, const std::fun
     qint64 edits = 0, later = 0, firsts = 0, results = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        setup.execute(QStringLiteral("DROP TABLE IF EXISTS edits"));
-        setup.execute(QStringLiteral("CREATE TABLE edits (id INT PRIMARY KEY, name VARCHAR(40), qty INT)"));
-        for (int from = 1; from <= rows; from += 50) {
-            QStringList values;
-            for (int i = from; i < from + 50 && i <= rows; ++i)
-                values << QStringLiteral("(%1, 'item %1', 0)").arg(i);
-            setup.execute(QStringLiteral("INSERT INTO edits VALUES ") + values.join(QLatin1Char(',')));
-        }
+        makeEditsTable(setup);
         ado::Recordset rs;
         rs.setPlanSession(aside);
         rs.open(QStringLiteral("SELECT id, name, qty FROM edits ORDER BY id"), user, ado::adOpenKeyset, ado::adLockOptimistic);
@@ -92,14 +98,7 @@ void plainUpdates(benchmark::State &state, const QString &connection, const std:
     qint64 updates = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        setup.execute(QStringLiteral("DROP TABLE IF EXISTS edits"));
-        setup.execute(QStringLiteral("CREATE TABLE edits (id INT PRIMARY KEY, name VARCHAR(40), qty INT)"));
-        for (int from = 1; from <= rows; from += 50) {
-            QStringList values;
-            for (int i = from; i < from + 50 && i <= rows; ++i)
-                values << QStringLiteral("(%1, 'item %1', 0)").arg(i);
-            setup.execute(QStringLiteral("INSERT INTO edits VALUES ") + values.join(QLatin1Char(',')));
-        }
+        makeEditsTable(setup);
         state.ResumeTiming();
         for (int n = 1; n <= rows; ++n, ++updates)
             user.execute(QStringLiteral("UPDATE edits SET qty = %1 WHERE id = %1").arg(n));

@@ -652,13 +652,13 @@ inline const char *serverName(Server server)
 
 inline void checkStatements(Server server, const QString &connection, std::span<const Statement> statements = kStatements)
 {
-    // What the run found, printed at its end: statements read back with the database's rows,
-    // refused in words, and those the server runs as typed.
+    // What the run found, printed at its end: of the statements typed into the designer, those
+    // read back with the database's rows and those refused in words.
     struct Counts
     {
         const char *server;
         int read = 0, refused = 0, typed = 0;
-        ~Counts() { std::printf("round-trip statements on %s: %d of %d read with the typed rows, %d refused in words\n", server, read, typed, refused); }
+        ~Counts() { std::printf("round-trip statements on %s: %d typed, %d read with the typed rows, %d refused in words\n", server, typed, read, refused); }
     } counts{serverName(server)};
     Designer d(connection);
     ado::Connection &cn = d.designer.Connection();
@@ -674,8 +674,6 @@ inline void checkStatements(Server server, const QString &connection, std::span<
             continue;
         QString error;
         const std::optional<QStringList> expected = rowsOf(own, typed, error);
-        if (expected)
-            ++counts.typed;
         if (!expected) {
             // The server's own parser refuses the text: nothing for the designer to keep, unless
             // no server takes it (incomplete text), which the designer must refuse by name too.
@@ -684,6 +682,7 @@ inline void checkStatements(Server server, const QString &connection, std::span<
             if (!s.refusal || s.runsOn != 0 || !(s.refusedOn & server))
                 continue;
         }
+        ++counts.typed;
         d.pane->setSQLSyntax(s.syntax >= 0 ? s.syntax : syntaxForServer());
         // A previous design that a refusal must leave in place. The text the last case typed (kept
         // where it was refused) is the user's: it is cleared, as the user would, before the host

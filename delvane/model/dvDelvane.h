@@ -17,6 +17,7 @@
 #include "delvane/model/dvProperties.h"
 #include "delvane/model/dvStringCollection.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/GroupingQuestion.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -186,14 +187,16 @@ public:
     // is a name there. Empty for other databases.
     QString SqlMode() const;
     // The host's question to the database about a statement the designer is about to write: the
-    // database's words refusing it, or an empty text where it takes it (or cannot be asked). The
-    // designer asks it before it writes a query whose grouping a command turned on, since a
-    // server may refuse a grouping the designer's own reading cannot foresee (MariaDB's
-    // ONLY_FULL_GROUP_BY). While the host sets none, the designer asks its own connection the
-    // same, as its reading session's sql_mode and current database read the statement.
-    using StatementCheck = std::function<QString(const QString &statement)>;
+    // database's words refusing it (empty where it takes it or cannot be asked), and where it
+    // could not be asked about what only the user's session sees, why. The designer asks it
+    // before it writes a query whose grouping a command turned on, since a server may refuse a
+    // grouping the designer's own reading cannot foresee (MariaDB's ONLY_FULL_GROUP_BY). While
+    // the host sets none, the designer asks its own connection the same, as its reading
+    // session's sql_mode and current database read the statement, and the reading session
+    // itself for the tables only it sees.
+    using StatementCheck = std::function<ado::GroupingAnswer(const QString &statement)>;
     void setStatementCheck(StatementCheck check) { m_statementCheck = std::move(check); }
-    QString statementRefusal(const QString &statement) const;
+    ado::GroupingAnswer statementAnswer(const QString &statement) const;
 
     void RaiseInfo(int &info, Variant &parameters) { emit Info(info, parameters); }
 

@@ -86,22 +86,22 @@ QString dvDelvane::SqlMode() const
     }
 }
 
-QString dvDelvane::statementRefusal(const QString &statement) const
+ado::GroupingAnswer dvDelvane::statementAnswer(const QString &statement) const
 {
     if (m_statementCheck)
         return m_statementCheck(statement);
     if (!m_connection.isOpen() || m_database != ado::DatabaseKind::MariaDB)
-        return QString();
+        return {};
     try {
         const QString mode = SqlMode();
         if (!ado::sqlModeChecksGrouping(mode))
-            return QString();
+            return {};
         const ado::Connection &reading = ReadingSession();
-        const QString database =
-            &reading == &m_connection ? QString() : reading.property(QStringLiteral("Current Catalog")).toString();
-        return ado::groupingRefusal(m_connection.provider(), mode, database, statement);
+        const bool own = &reading == &m_connection;
+        const QString database = own ? QString() : reading.property(QStringLiteral("Current Catalog")).toString();
+        return ado::askGrouping(m_connection.provider(), own ? nullptr : &reading.provider(), mode, database, statement);
     } catch (const ComError &) {
-        return QString();
+        return {};
     }
 }
 

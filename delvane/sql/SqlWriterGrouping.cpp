@@ -240,6 +240,14 @@ QString groupingOnRefusal(dvDelvane *designer, const std::vector<GroupingRow> &r
     return {};
 }
 
+QString groupingUncheckedNote(const QString &why)
+{
+    return QStringLiteral("Grouping was turned on without the database's check: the statement reads a table only your "
+                          "session sees (such as a temporary table), and your session was not asked, since %1. With "
+                          "ONLY_FULL_GROUP_BY the server may still refuse the grouped statement when it runs.")
+        .arg(why);
+}
+
 QString groupingOnDatabaseRefusal(dvDelvane *designer, const QString &databaseWords)
 {
     // The column the database names, as its last part: 'shop.Track.Name' isn't in GROUP BY.

@@ -42,6 +42,10 @@ extern const QString kGroupingOnRefused;
 // its words: naming the grouped expressions that hold the column the database names (else every
 // grouped expression, else the grouped columns).
 QString groupingOnDatabaseRefusal(dvDelvane *designer, const QString &databaseWords);
+// What the user is told where grouping was turned on without the server's answer, since the
+// statement reads a table only the user's session sees and that session could not be asked
+// (why: the reason in words).
+QString groupingUncheckedNote(const QString &why);
 
 // The host's Group By on the query's grid (QueryGrid::setShowGroupBy): through the grid pane where
 // there is one, as its command; otherwise the typed statement is read first, a change that would

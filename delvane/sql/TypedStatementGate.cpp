@@ -375,8 +375,13 @@ void TypedStatementGate::changeShownQuery(bool settled)
 
 QString TypedStatementGate::groupingRefusedByDatabase()
 {
-    const QString words = mDesigner->statementRefusal(pane()->writtenStatement());
-    return words.isEmpty() ? QString() : groupingOnDatabaseRefusal(mDesigner, words);
+    const ado::GroupingAnswer answer = mDesigner->statementAnswer(pane()->writtenStatement());
+    if (!answer.refusal.isEmpty())
+        return groupingOnDatabaseRefusal(mDesigner, answer.refusal);
+    // Grouping goes on as the designer writes it; the user is told that the server was not asked.
+    if (!answer.unchecked.isEmpty())
+        designer::say(groupingUncheckedNote(answer.unchecked), vb::Information);
+    return {};
 }
 
 void TypedStatementGate::writeQuery(bool askBeforeDroppingComments)

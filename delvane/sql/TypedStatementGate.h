@@ -93,8 +93,9 @@ private:
     {
     };
     // Where a change turned grouping on: the host's database asked about the statement it
-    // writes (dvDelvane::statementRefusal), and its refusal in words naming the expression;
-    // empty where the database takes it or none is asked.
+    // writes (dvDelvane::statementAnswer), and its refusal in words naming the expression;
+    // empty where the database takes it or none is asked (where it could not be asked about a
+    // table only the user's session sees, the user is told so).
     QString groupingRefusedByDatabase();
     // Says why a change was refused; the rest of the command is held back.
     void refuse(const QString &words);

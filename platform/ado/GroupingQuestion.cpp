@@ -1,5 +1,6 @@
 #include "platform/ado/GroupingQuestion.h"
 
+#include "platform/ado/OdbcConnection.h"
 #include "platform/ado/ResultPlan.h"
 #include "platform/ado/WriteTarget.h"
 #include "platform/com/ComError.h"
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace ado {
 
@@ -19,6 +21,13 @@ QString firstValue(ProviderConnection &session, const QString &sql)
 }
 
 void run(ProviderConnection &session, const QString &sql) { askTexts(session, sql, {}, StatementsEnum::adStatementsOne); }
+
+// Whether the error says the session reads the statement's names otherwise than the one that
+// wrote it: a table it does not have (1146) or a column its table of that name lacks (1054).
+bool namesUnseen(const ComError &error)
+{
+    return error.nativeError() == 1146 || error.nativeError() == 1054;
+}
 
 // The session's current database set to database while a question is asked, its own put back
 // after. A session without a database of its own keeps its own: none can be chosen again.
@@ -74,25 +83,40 @@ bool isGroupingRefusal(const ComError &error)
     return false;
 }
 
-QString groupingRefusal(ProviderConnection &session, const QString &sqlMode, const QString &database, const QString &statement)
+GroupingAnswer askGrouping(ProviderConnection &program, ProviderConnection *user, const QString &sqlMode,
+                           const QString &database, const QString &statement)
 {
+    GroupingAnswer answer;
     if (statement.trimmed().isEmpty())
-        return {};
-    QString words;
+        return answer;
+    std::optional<ComError> refused;
     try {
-        askInSqlMode(session, sqlMode, [&](const QString &) {
-            const DatabaseFor in(session, database);
+        askInSqlMode(program, sqlMode, [&](const QString &) {
+            const DatabaseFor in(program, database);
             try {
-                run(session, QStringLiteral("EXPLAIN ") + statement);
+                run(program, QStringLiteral("EXPLAIN ") + statement);
             } catch (const ComError &error) {
-                if (isGroupingRefusal(error))
-                    words = error.description();
+                refused = error;
             }
         });
     } catch (const ComError &) {
         // The session could not be set to ask: no word on the grouping.
+        return answer;
     }
-    return words;
+    if (refused && namesUnseen(*refused) && user && user != &program) {
+        auto *own = dynamic_cast<OdbcConnection *>(user);
+        if (!own)
+            return answer;
+        const OdbcConnection::SessionExplanation asked = own->explainInSession(statement);
+        if (!asked.asked) {
+            answer.unchecked = asked.notAsked;
+            return answer;
+        }
+        refused = asked.error;
+    }
+    if (refused && isGroupingRefusal(*refused))
+        answer.refusal = refused->description();
+    return answer;
 }
 
 } // namespace ado

@@ -79,6 +79,18 @@ public:
     quint64 statementsRun() const { return m_statementsRun; }
     // The driver's SQL_ATTR_CONNECTION_DEAD.
     std::optional<bool> connectionDead() const override;
+    // MariaDB: a statement explained (never run) in this session itself, for a question about
+    // what only this session sees (its temporary tables), asked only where that leaves all the
+    // session tells of the statements before it as it was (OdbcSessionQuestion.cpp). asked false
+    // with the reason in words where it was not asked; else the server's error, none where it
+    // explained the statement.
+    struct SessionExplanation
+    {
+        bool asked = false;
+        std::optional<ComError> error;
+        QString notAsked;
+    };
+    SessionExplanation explainInSession(const QString &statement);
     bool asksDatabaseForTransaction() const override;
 
 protected:
@@ -180,6 +192,8 @@ private:
     bool m_driverSavepoints = false;
     // Whether the last statement sent failed: its count and notes are gone with it.
     bool m_lastStatementFailed = false;
+    // Whether the last run returned a result (rows, even none): MariaDB's ROW_COUNT() is then -1.
+    bool m_lastRunReturnedResult = false;
 };
 
 } // namespace ado

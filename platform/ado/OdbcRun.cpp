@@ -26,6 +26,17 @@ void failIfNoTransaction(const OdbcHandle &statement, SQLRETURN rc)
         statement.fail();
 }
 
+// A query that reads and returns rows (no CALL or EXECUTE, whose count is their last statement's).
+bool readsOnly(const StatementWords &words)
+{
+    static const QStringList queries = {QStringLiteral("SELECT"), QStringLiteral("SHOW"), QStringLiteral("EXPLAIN"),
+                                        QStringLiteral("DESCRIBE"), QStringLiteral("DESC"), QStringLiteral("VALUES"),
+                                        QStringLiteral("TABLE")};
+    const QString kind = words.kind();
+    return !words.changesRows()
+           && (queries.contains(kind) || (kind == QLatin1String("WITH") && queries.contains(words.mainVerb())));
+}
+
 } // namespace
 
 std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters,
@@ -34,6 +45,7 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     ++m_statementsRun;
     m_textSent = false;
     m_lastStatementFailed = false;
+    m_lastRunReturnedResult = false;
     m_watchingServerEnd = false;
     keepServerEnd(std::nullopt);
     keepEndNote(QString());
@@ -74,8 +86,10 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     m_lastStatementFailed = false;
     noteStatementRan(words, type, changedBefore);
     const bool counts = type != adCmdStoredProc && words.changesRows();
-    return std::make_unique<OdbcRowSource>(m_session, std::move(statement), std::move(bound),
-                                           parameters.isEmpty() ? nullptr : &parameters, counts);
+    auto rows = std::make_unique<OdbcRowSource>(m_session, std::move(statement), std::move(bound),
+                                                parameters.isEmpty() ? nullptr : &parameters, counts);
+    m_lastRunReturnedResult = type != adCmdStoredProc && readsOnly(words) && !rows->columns().isEmpty();
+    return rows;
 }
 
 std::pair<QString, StatementWords> OdbcConnection::readStatement(QString sql, StatementsEnum statements) const

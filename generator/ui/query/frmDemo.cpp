@@ -271,7 +271,7 @@ void frmDemo::Form_Load()
     // The designer reads SQL text with the settings of the session the statements run in.
     designer()->setReadingSession(m_UserSession);
     // Grouping turned on is asked of that session before it is written.
-    designer()->setStatementCheck([this](const QString &statement) { return groupedStatementRefusal(statement); });
+    designer()->setStatementCheck([this](const QString &statement) { return groupedStatementAnswer(statement); });
     m_PaneRatio = {0.35, 0.35};
     m_BrowserRatio = 0.5;
     bindEventHandlers();

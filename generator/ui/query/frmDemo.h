@@ -7,6 +7,7 @@
 #include "generator/ui/query/QueryCloseTransaction.h"
 #include "generator/ui/query/QueryCommandState.h"
 #include "generator/ui/query/QueryPaneLayout.h"
+#include "platform/ado/GroupingQuestion.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SourceText.h"
 #include "platform/com/Variant.h"
@@ -204,8 +205,8 @@ private:
     void closeWithoutAsking();
     void Form_Load();
     // The designer's question before it writes a statement a command grouped: the server's words
-    // refusing it, or an empty text (frmDemoGroupingCheck.cpp).
-    QString groupedStatementRefusal(const QString &statement);
+    // refusing it, or why it could not be asked (frmDemoGroupingCheck.cpp).
+    ado::GroupingAnswer groupedStatementAnswer(const QString &statement);
     bool Form_QueryUnload();
     void Form_Unload();
     void buildToolbar();

@@ -5,17 +5,16 @@
 // databases, the designer's grouping is what the server runs, and nothing is asked. The question
 // goes to the program's own session, set to the user's session's sql_mode (as last read from it)
 // and current database (as its driver follows it, without a statement), so the user's session
-// keeps its warnings, counts, variables and transaction. A table the program's session
-// cannot see (a temporary table of the user's session) gives no answer about grouping, and the
-// grouping goes ahead as it would without the question.
+// keeps its warnings, counts, variables and transaction. A statement that reads what only the
+// user's session sees (its temporary tables) is asked there, where that changes nothing the user
+// can read afterwards; elsewhere the user is told that grouping went on unasked.
 #include "generator/ui/query/frmDemo.h"
 
 #include "delvane/model/dvDelvane.h"
 #include "platform/ado/ConnectionIdentity.h"
-#include "platform/ado/GroupingQuestion.h"
 #include "platform/com/ComError.h"
 
-QString frmDemo::groupedStatementRefusal(const QString &statement)
+ado::GroupingAnswer frmDemo::groupedStatementAnswer(const QString &statement)
 {
     dvDelvane *d = designer();
     if (!d || d->Database() != ado::DatabaseKind::MariaDB || statement.trimmed().isEmpty())
@@ -24,12 +23,13 @@ QString frmDemo::groupedStatementRefusal(const QString &statement)
     if (!program.isOpen())
         return {};
     try {
-        ado::Connection &asking = m_UserSession.isOpen() ? m_UserSession : program;
+        const bool user = m_UserSession.isOpen();
+        ado::Connection &asking = user ? m_UserSession : program;
         const QString mode = asking.identity().sessionSetting;
         if (!ado::sqlModeChecksGrouping(mode))
             return {};
-        const QString database = m_UserSession.isOpen() ? m_UserSession.property(QStringLiteral("Current Catalog")).toString() : QString();
-        return ado::groupingRefusal(program.provider(), mode, database, statement);
+        const QString database = user ? m_UserSession.property(QStringLiteral("Current Catalog")).toString() : QString();
+        return ado::askGrouping(program.provider(), user ? &m_UserSession.provider() : nullptr, mode, database, statement);
     } catch (const ComError &) {
         // A session that cannot tell its mode gives no word on the grouping.
         return {};

@@ -14,6 +14,8 @@
 
 #include <QTextDocument>
 
+#include <cstdio>
+
 using namespace roundtrip;
 
 namespace {
@@ -27,14 +29,15 @@ const QString kRefusedGrouped = QStringLiteral("REPLACE(Word, 'a', 'z')");
 dvDelvane::StatementCheck askingSession(ado::Connection &session)
 {
     return [&session](const QString &statement) {
+        ado::GroupingAnswer answer;
         try {
             ado::Recordset plan;
             plan.open(QStringLiteral("EXPLAIN ") + statement, session);
             plan.close();
         } catch (const ComError &e) {
-            return e.description();
+            answer.refusal = e.description();
         }
-        return QString();
+        return answer;
     };
 }
 
@@ -69,7 +72,7 @@ Outcomes groupEveryStatement(Server server, const QString &connection, bool with
     if (asker == Asker::Host)
         designer.setStatementCheck(askingSession(own));
     else if (asker == Asker::HostSaysNothing)
-        designer.setStatementCheck([](const QString &) { return QString(); });
+        designer.setStatementCheck([](const QString &) { return ado::GroupingAnswer(); });
     const bool ask = asker != Asker::HostSaysNothing;
     const QString schema = schemaOf(server, own);
     for (const Statement &s : kStatements) {
@@ -147,15 +150,129 @@ TEST(GroupingFullGroupBy, GroupingOnIsRunByMariaDBOrRefusedNamingTheExpressionIn
         // Unasked, the server refuses a grouping the designer wrote.
         const Outcomes unasked = groupEveryStatement(m.server, connection, false, Asker::HostSaysNothing);
         EXPECT_GT(unasked.refusedByServer, 0);
+        std::printf("grouping on, MariaDB %s with ONLY_FULL_GROUP_BY, unasked: %d written, %d of them refused by the server "
+                    "when run\n",
+                    m.mode ? m.mode : "default", unasked.grouped, unasked.refusedByServer);
         for (const Asker asker : {Asker::Host, Asker::Designer})
             for (const bool withGridPane : {true, false}) {
                 SCOPED_TRACE(asker == Asker::Host ? "asked by the host" : "asked by the designer itself");
                 SCOPED_TRACE(withGridPane ? "the grid pane's Group By" : "the host's Group By on the query's grid");
                 const Outcomes asked = groupEveryStatement(m.server, connection, withGridPane, asker);
+                std::printf("grouping on, MariaDB %s with ONLY_FULL_GROUP_BY, asked by the %s, %s: %d written, %d refused in "
+                            "words (%d in the server's)\n",
+                            m.mode ? m.mode : "default", asker == Asker::Host ? "host" : "designer",
+                            withGridPane ? "grid pane" : "query grid", asked.grouped, asked.refused, asked.refusedByServer);
                 // Asked, those are refused in words; every other grouping is written as before.
                 EXPECT_EQ(asked.refusedByServer, unasked.refusedByServer);
                 EXPECT_EQ(asked.grouped, unasked.grouped - unasked.refusedByServer);
                 EXPECT_GT(asked.grouped, 50);
             }
+    }
+}
+
+// A host that reads and runs statements in a session of its own (the designer's reading session)
+// with a temporary table in it: the designer's connection cannot see that table, so the question
+// goes to the host's session, where that leaves everything the session tells afterwards as it
+// was (compared with the same steps without Group By); elsewhere grouping goes on and the host's
+// user is told it was not checked.
+TEST(GroupingFullGroupBy, ATemporaryTableOfTheReadingSessionIsAskedThereLeavingItAsItWas)
+{
+    const QString server = mariadbOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
+    ServerDatabase db(server, false);
+    const QStringList temporary = {
+        QStringLiteral("CREATE TEMPORARY TABLE tmp_orders (id INTEGER AUTO_INCREMENT PRIMARY KEY, cust INTEGER, t VARCHAR(10))"),
+        QStringLiteral("INSERT INTO tmp_orders (cust, t) VALUES (1, 'ab'), (1, 'ab'), (2, 'cb')")};
+    const QString plain = QStringLiteral("SELECT tmp_orders.cust FROM tmp_orders");
+    const QString refused = QStringLiteral("SELECT REPLACE(t, 'b', 'p') AS x FROM tmp_orders");
+    const QString warned = QStringLiteral("SELECT REPLACE(t, 'b', 'p') AS x FROM tmp_orders WHERE cust / 0 IS NULL");
+    enum class Outcome { Grouped, Refused, Unchecked };
+    const struct Case
+    {
+        const char *name;
+        QStringList before; // run in the host's session after the table is made
+        QString statement;  // run there, then typed into the designer and grouped
+        QStringList after;  // run there before grouping
+        Outcome outcome;
+        const char *words; // in the refusal or the note
+    } cases[] = {
+        {"a grouping the server takes", {}, plain, {}, Outcome::Grouped, ""},
+        {"a grouping the server refuses", {}, refused, {}, Outcome::Refused, "isn't in GROUP BY"},
+        {"warnings of the last statement to be read", {}, warned, {}, Outcome::Unchecked, "SHOW WARNINGS"},
+        {"rows changed by the last statement", {}, refused, {QStringLiteral("UPDATE tmp_orders SET cust = cust WHERE id < 3")},
+         Outcome::Unchecked, "ROW_COUNT()"},
+        {"an open transaction", {QStringLiteral("START TRANSACTION")}, refused, {}, Outcome::Unchecked, "transaction"},
+        {"autocommit off", {QStringLiteral("SET autocommit = 0")}, refused, {}, Outcome::Unchecked, "autocommit"},
+    };
+    for (const char *mode : {"ONLY_FULL_GROUP_BY", "ANSI_QUOTES,ONLY_FULL_GROUP_BY"}) {
+        const QString connection = withSqlMode(db.connection, QString::fromLatin1(mode));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(mode) + ", " + c.name);
+            // The steps of the host, with or without Group By; what the host's session then tells
+            // of its last statement, and the grouped statement written.
+            auto steps = [&](bool groupBy, ScriptedMessages &messages) {
+                ado::Connection session;
+                session.open(connection);
+                for (const QString &sql : temporary + c.before)
+                    session.execute(sql);
+                // The host follows its session's transaction, as the query window does after each
+                // statement it runs.
+                session.provider().knownTransactionState();
+                QString error;
+                EXPECT_EQ(rowsOf(session, c.statement, error).value_or(QStringList{error}).size(), 3);
+                for (const QString &sql : c.after)
+                    session.execute(sql);
+                QWidget window;
+                dvDelvane designer;
+                auto *pane = new dvSQLPane(&window);
+                auto *grid = new dvGridPane(&window);
+                designer.setSQLPane(pane);
+                designer.setGridPane(grid);
+                designer.Connect(Variant(connection));
+                designer.setReadingSession(session);
+                pane->setSQLSyntax(syntaxForServer());
+                EXPECT_TRUE(pane->ParseSQLStatement(c.statement));
+                messages.clear();
+                if (groupBy) {
+                    grid->setShowGroupBy(true);
+                    QCoreApplication::processEvents();
+                }
+                QStringList told = rowsOf(session, QStringLiteral("SELECT ROW_COUNT(), FOUND_ROWS(), LAST_INSERT_ID(), "
+                                                                  "DATABASE(), @@in_transaction, @@autocommit, @@sql_mode"),
+                                          error)
+                                       .value_or(QStringList{error});
+                told += rowsOf(session, QStringLiteral("SHOW WARNINGS"), error).value_or(QStringList{error});
+                return std::pair(told, pane->SQLStatement());
+            };
+            ScriptedMessages messages;
+            const auto [before, ungrouped] = steps(false, messages);
+            const auto [after, written] = steps(true, messages);
+            EXPECT_EQ(after, before);
+            if (c.statement == warned) {
+                // The warnings of the user's statement are still there to read.
+                EXPECT_TRUE(before.join(QLatin1Char(' ')).contains(QLatin1String("Division by 0"))) << before.join(" / ").toStdString();
+            }
+            const QString words = messages.lastPrompt();
+            switch (c.outcome) {
+            case Outcome::Grouped:
+                EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                EXPECT_TRUE(written.contains(QLatin1String("GROUP BY"))) << written.toStdString();
+                break;
+            case Outcome::Refused:
+                ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+                EXPECT_TRUE(words.startsWith(kGroupingOnRefused.section(QLatin1Char('%'), 0, 0))) << words.toStdString();
+                EXPECT_TRUE(words.contains(QLatin1String(c.words))) << words.toStdString();
+                EXPECT_EQ(written, ungrouped);
+                break;
+            case Outcome::Unchecked:
+                ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+                EXPECT_TRUE(words.startsWith(QLatin1String("Grouping was turned on without the database's check")))
+                    << words.toStdString();
+                EXPECT_TRUE(words.contains(QLatin1String(c.words))) << words.toStdString();
+                EXPECT_TRUE(written.contains(QLatin1String("GROUP BY"))) << written.toStdString();
+                break;
+            }
+        }
     }
 }

@@ -12,6 +12,8 @@
 
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 using namespace roundtrip;
 
 namespace {
@@ -119,9 +121,18 @@ void checkGroupingOn(Server server, const QString &connection)
     own.open(connection);
     for (const bool withGridPane : {true, false}) {
         SCOPED_TRACE(withGridPane ? "the grid pane's Group By" : "the host's Group By on the query's grid");
+        // Printed at the end of the table: cases grouped to the hand-written statement's rows,
+        // refused in words, and run.
+        struct Counts
+        {
+            const char *server, *road;
+            int grouped = 0, refused = 0, cases = 0;
+            ~Counts() { std::printf("grouping on, %s, %s: %d of %d grouped with the rows written by hand, %d refused in words\n", server, road, grouped, cases, refused); }
+        } counts{serverName(server), withGridPane ? "grid pane" : "query grid"};
         for (const GroupingCase &c : kGroupingCases) {
             if (!(c.on & server))
                 continue;
+            ++counts.cases;
             SCOPED_TRACE(c.typed);
             ScriptedMessages messages;
             GroupingDesigner d(connection, withGridPane);
@@ -134,6 +145,7 @@ void checkGroupingOn(Server server, const QString &connection)
                 EXPECT_TRUE(messages.lastPrompt().startsWith(kGroupingOnRefused.section(QLatin1Char('%'), 0, 0)))
                     << messages.lastPrompt().toStdString();
                 EXPECT_TRUE(messages.lastPrompt().contains(QLatin1String(c.named))) << messages.lastPrompt().toStdString();
+                counts.refused += messages.lastPrompt().contains(QLatin1String(c.named)) ? 1 : 0;
                 EXPECT_EQ(d.pane->SQLStatement(), ungrouped);
                 EXPECT_FALSE(d.designer.Grid()->ShowGroupBy());
                 if (d.grid) {
@@ -158,6 +170,7 @@ void checkGroupingOn(Server server, const QString &connection)
                 expected.sort();
             }
             EXPECT_EQ(have, expected) << written.toStdString();
+            counts.grouped += have == expected ? 1 : 0;
             // Grouping the pane turned on goes off again to the statement read, and on again to
             // the same grouped statement.
             if (d.grid) {

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <span>
 
@@ -634,8 +635,31 @@ inline QString schemaOf(Server server, ado::Connection &cn)
     return rows && !rows->isEmpty() ? rows->first() : QString();
 }
 
+// The server's name in the counts a run prints.
+inline const char *serverName(Server server)
+{
+    switch (server) {
+    case SQLite: return "SQLite";
+    case Postgres: return "PostgreSQL";
+    case MariaDB: return "MariaDB";
+    case MariaDBAnsi: return "MariaDB ANSI_QUOTES";
+    case MariaDBNoBackslash: return "MariaDB NO_BACKSLASH_ESCAPES";
+    case MariaDBAnsiMode: return "MariaDB ANSI";
+    case MariaDBOracle: return "MariaDB ORACLE";
+    }
+    return "?";
+}
+
 inline void checkStatements(Server server, const QString &connection, std::span<const Statement> statements = kStatements)
 {
+    // What the run found, printed at its end: of the statements typed into the designer, those
+    // read back with the database's rows and those refused in words.
+    struct Counts
+    {
+        const char *server;
+        int read = 0, refused = 0, typed = 0;
+        ~Counts() { std::printf("round-trip statements on %s: %d typed, %d read with the typed rows, %d refused in words\n", server, typed, read, refused); }
+    } counts{serverName(server)};
     Designer d(connection);
     ado::Connection &cn = d.designer.Connection();
     // The database's own answer to the typed text, from a second session on the same connection
@@ -658,6 +682,7 @@ inline void checkStatements(Server server, const QString &connection, std::span<
             if (!s.refusal || s.runsOn != 0 || !(s.refusedOn & server))
                 continue;
         }
+        ++counts.typed;
         d.pane->setSQLSyntax(s.syntax >= 0 ? s.syntax : syntaxForServer());
         // A previous design that a refusal must leave in place. The text the last case typed (kept
         // where it was refused) is the user's: it is cleared, as the user would, before the host
@@ -681,6 +706,7 @@ inline void checkStatements(Server server, const QString &connection, std::span<
                 << d.pane->SQLStatement().toStdString();
             EXPECT_EQ(d.pane->SQLStatement(), typed);
             EXPECT_EQ(d.written(), previous);
+            counts.refused += refusal.isEmpty() ? 0 : 1;
             continue;
         }
         if (!refusal.isEmpty()) {
@@ -702,6 +728,7 @@ inline void checkStatements(Server server, const QString &connection, std::span<
             have.sort();
         }
         EXPECT_EQ(have, want) << written.toStdString();
+        counts.read += have == want ? 1 : 0;
         if (s.named) {
             EXPECT_EQ(writtenNames, typedNames) << "the result columns' names\n" << written.toStdString();
         }

@@ -656,13 +656,13 @@ QString databaseOf(const QString &connection)
 
 } // namespace
 
-// Group By over what only the user's session sees, on MariaDB in its default sql_mode and with
-// ONLY_FULL_GROUP_BY: a temporary table the user made in the window, and a table of the database
-// the user chose with USE. Grouping is written as the database groups it (the grouped rows of the
-// statement written by hand), or, where the server refuses the grouping in the database the user
-// chose, refused in the server's words about the grouping; never in words about a table it cannot
-// find. Afterwards the user's session says what it said before: its FOUND_ROWS(), its current
-// database and its sql_mode.
+// Group By over what only the user's session sees (a temporary table of its own, a database
+// chosen with USE), typed and run in the window, on MariaDB in its default sql_mode and with
+// ONLY_FULL_GROUP_BY: grouped as the server groups it, refused in the server's words, or, where
+// the user's session could not be asked without changing what it tells of the user's last
+// statement, grouped with a note saying so. What the user's session tells afterwards (its counts,
+// database, transaction, sql_mode and warnings) is what it tells after the same steps without
+// Group By.
 TEST_F(QueryGrouping, GroupingOverWhatTheUsersSessionSeesIsAskedAsItSeesIt)
 {
     bool ranOnMariadb = false;
@@ -681,72 +681,121 @@ TEST_F(QueryGrouping, GroupingOverWhatTheUsersSessionSeesIsAskedAsItSeesIt)
         const QString otherName = databaseOf(other.connection());
         ASSERT_FALSE(otherName.isEmpty());
         const bool fullGroupBy = engine.sqlMode != nullptr;
+        const QStringList temporary = {QStringLiteral("CREATE TEMPORARY TABLE tmp_orders (cust INTEGER, qty INTEGER, t VARCHAR(10))"),
+                                       QStringLiteral("INSERT INTO tmp_orders VALUES (1, 5, 'ab'), (1, 7, 'ab'), (2, 1, 'cb')")};
+        // What becomes of the grouping with ONLY_FULL_GROUP_BY (in the default mode it is grouped).
+        enum class Full { Grouped, Refused, Unchecked };
         const struct Case
         {
             const char *name;
             QStringList before;  // what the user runs in the window first
             QString statement;   // typed and run, then grouped
-            bool refusedInFullMode; // the server refuses its grouping under ONLY_FULL_GROUP_BY
+            QStringList after;   // run after it, before Group By
+            Full full;
+            const char *words;   // in the refusal or the note with ONLY_FULL_GROUP_BY
             QStringList groupedRows; // sorted
         } cases[] = {
-            {"a temporary table of the user's session",
-             {QStringLiteral("CREATE TEMPORARY TABLE tmp_orders (cust INTEGER, qty INTEGER)"),
-              QStringLiteral("INSERT INTO tmp_orders VALUES (1, 5), (1, 7), (2, 1)")},
-             QStringLiteral("SELECT tmp_orders.cust FROM tmp_orders"), false, {"1", "2"}},
+            {"a temporary table of the user's session", temporary, QStringLiteral("SELECT tmp_orders.cust FROM tmp_orders"), {},
+             Full::Grouped, "", {"1", "2"}},
+            {"a grouping the server refuses over a temporary table", temporary,
+             QStringLiteral("SELECT REPLACE(t, 'b', 'p') AS x FROM tmp_orders"), {}, Full::Refused, "isn't in GROUP BY",
+             {"ap", "cp"}},
+            {"a temporary table, the last statement's warnings not yet read", temporary,
+             QStringLiteral("SELECT REPLACE(t, 'b', 'p') AS x FROM tmp_orders WHERE qty / 0 IS NULL"), {}, Full::Unchecked,
+             "SHOW WARNINGS", {"ap", "cp"}},
+            {"a temporary table, rows changed by the last statement", temporary,
+             QStringLiteral("SELECT REPLACE(t, 'b', 'p') AS x FROM tmp_orders"),
+             {QStringLiteral("UPDATE tmp_orders SET qty = qty + 1 WHERE cust = 1")}, Full::Unchecked, "ROW_COUNT()",
+             {"ap", "cp"}},
             {"a table of the database chosen with USE", {QStringLiteral("USE ") + otherName},
-             QStringLiteral("SELECT Title FROM Album"), false, {"Abbey", "Help"}},
+             QStringLiteral("SELECT Title FROM Album"), {}, Full::Grouped, "", {"Abbey", "Help"}},
             {"a grouping the server refuses in the database chosen with USE", {QStringLiteral("USE ") + otherName},
-             QStringLiteral("SELECT REPLACE(Title, 'b', 'p') AS t FROM Album"), true, {"Appey", "Help"}},
+             QStringLiteral("SELECT REPLACE(Title, 'b', 'p') AS t FROM Album"), {}, Full::Refused, "isn't in GROUP BY",
+             {"Appey", "Help"}},
         };
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(engine.name) + ", " + c.name);
-            frmDemo *child = openMaximized(engine.connection);
-            ASSERT_TRUE(child);
-            for (const QString &statement : c.before) {
-                typeStatement(child, statement);
-                const QStringList said = run(child);
-                ASSERT_TRUE(said.isEmpty() || !said.first().startsWith(QLatin1String("message: Error")))
-                    << said.join(" / ").toStdString();
-            }
-            typeStatement(child, c.statement);
-            const QStringList ungrouped = run(child);
-            ASSERT_EQ(ungrouped.size(), 3) << ungrouped.join(" / ").toStdString();
-            const QString before = sqlPane(child)->SQLStatement();
-            messages.clear();
-            clickDesignTab(child);
-            pressToolButton(child, QStringLiteral("group_by"));
-            settleWindow();
-            const QString grouped = sqlPane(child)->SQLStatement();
-            if (fullGroupBy && c.refusedInFullMode) {
-                ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
-                const QString words = messages.lastPrompt();
-                EXPECT_TRUE(words.startsWith(QLatin1String("Grouping was not turned on"))) << words.toStdString();
-                EXPECT_TRUE(words.contains(QLatin1String("isn't in GROUP BY"))) << words.toStdString();
-                EXPECT_EQ(grouped, before);
-                EXPECT_FALSE(child->toolButton("group_by")->isChecked());
-            } else {
-                EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
-                EXPECT_TRUE(child->toolButton("group_by")->isChecked());
-            }
-            // The user's session as before: FOUND_ROWS() of the user's last query, the database
-            // the user chose and the sql_mode.
-            typeStatement(child, QStringLiteral("SELECT FOUND_ROWS(), DATABASE()"));
-            const QStringList state = run(child);
-            ASSERT_EQ(state.size(), 1) << state.join(" / ").toStdString();
+            // The user's steps, with Group By pressed or not; then what the session tells.
+            auto steps = [&](bool groupBy) -> std::optional<QStringList> {
+                frmDemo *child = openMaximized(engine.connection);
+                if (!child)
+                    return std::nullopt;
+                for (const QString &statement : c.before) {
+                    typeStatement(child, statement);
+                    const QStringList said = run(child);
+                    EXPECT_TRUE(said.isEmpty() || said.first().startsWith(QLatin1String("message: Query executed"))
+                                || said.first().contains(QLatin1String("record(s) affected")))
+                        << said.join(" / ").toStdString();
+                }
+                typeStatement(child, c.statement);
+                const QStringList ungrouped = run(child);
+                EXPECT_EQ(ungrouped.size(), 3) << ungrouped.join(" / ").toStdString();
+                for (const QString &statement : c.after) {
+                    typeStatement(child, statement);
+                    const QStringList said = run(child);
+                    EXPECT_TRUE(said.size() == 1 && said.first().contains(QLatin1String("record(s) affected")))
+                        << said.join(" / ").toStdString();
+                    typeStatement(child, c.statement);
+                    readByF6(child);
+                }
+                const QString before = sqlPane(child)->SQLStatement();
+                messages.clear();
+                clickDesignTab(child);
+                if (groupBy) {
+                    pressToolButton(child, QStringLiteral("group_by"));
+                    settleWindow();
+                }
+                const QString grouped = sqlPane(child)->SQLStatement();
+                const QStringList said = messages.prompts();
+                QStringList told;
+                if (groupBy) {
+                    const Full outcome = fullGroupBy ? c.full : Full::Grouped;
+                    if (outcome == Full::Grouped) {
+                        EXPECT_TRUE(said.isEmpty()) << said.join(" / ").toStdString();
+                    } else {
+                        EXPECT_EQ(said.size(), 1) << said.join(" / ").toStdString();
+                        const QString words = said.value(0);
+                        EXPECT_TRUE(words.startsWith(outcome == Full::Refused
+                                                         ? QLatin1String("Grouping was not turned on")
+                                                         : QLatin1String("Grouping was turned on without the database's check")))
+                            << words.toStdString();
+                        EXPECT_TRUE(words.contains(QLatin1String(c.words))) << words.toStdString();
+                    }
+                    EXPECT_EQ(child->toolButton("group_by")->isChecked(), outcome != Full::Refused);
+                    if (outcome == Full::Refused)
+                        EXPECT_EQ(grouped, before);
+                }
+                // What the user's session tells of the user's last statement: its counts, the
+                // database, the transaction and sql_mode (read first: a SELECT of no table keeps
+                // the warnings), then its warnings.
+                typeStatement(child, QStringLiteral("SELECT ROW_COUNT(), FOUND_ROWS(), DATABASE(), @@in_transaction, @@sql_mode"));
+                told << run(child);
+                typeStatement(child, QStringLiteral("SHOW WARNINGS"));
+                told << run(child);
+                if (groupBy && (!fullGroupBy || c.full == Full::Grouped)) {
+                    // The grouped statement, run in the user's session, gives the grouped rows.
+                    typeStatement(child, QString(grouped).replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\t'), QLatin1Char(' ')));
+                    QStringList rows = run(child);
+                    rows.sort();
+                    EXPECT_EQ(rows, c.groupedRows) << grouped.toStdString();
+                }
+                closeAll();
+                return told;
+            };
+            const std::optional<QStringList> unchanged = steps(false);
+            ASSERT_TRUE(unchanged);
+            const std::optional<QStringList> afterGroupBy = steps(true);
+            ASSERT_TRUE(afterGroupBy);
+            EXPECT_EQ(*afterGroupBy, *unchanged);
+            // The session's own answers, as the steps leave them: the user's last query found 3
+            // rows, or a change of rows was the last statement.
             const QString database = c.before.first().startsWith(QLatin1String("USE")) ? otherName : databaseOf(engine.connection);
-            EXPECT_EQ(state.first(), QStringLiteral("3|") + database);
-            typeStatement(child, QStringLiteral("SHOW VARIABLES LIKE 'sql_mode'"));
-            const QStringList mode = run(child);
-            ASSERT_EQ(mode.size(), 1) << mode.join(" / ").toStdString();
-            EXPECT_EQ(mode.first().contains(QLatin1String("ONLY_FULL_GROUP_BY")), fullGroupBy) << mode.first().toStdString();
-            if (!(fullGroupBy && c.refusedInFullMode)) {
-                // The grouped statement, run in the user's session, gives the grouped rows.
-                typeStatement(child, QString(grouped).replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\t'), QLatin1Char(' ')));
-                QStringList rows = run(child);
-                rows.sort();
-                EXPECT_EQ(rows, c.groupedRows) << grouped.toStdString();
-            }
-            closeAll();
+            const QString counts = c.after.isEmpty() ? QStringLiteral("-1|3|") : QStringLiteral("2|3|");
+            ASSERT_FALSE(unchanged->isEmpty());
+            EXPECT_TRUE(unchanged->first().startsWith(counts + database + QStringLiteral("|0|"))) << unchanged->first().toStdString();
+            EXPECT_EQ(unchanged->first().contains(QLatin1String("ONLY_FULL_GROUP_BY")), fullGroupBy);
+            if (c.full == Full::Unchecked && c.after.isEmpty())
+                EXPECT_EQ(unchanged->size(), 4) << "the three warnings of the statement: " << unchanged->join(" / ").toStdString();
         }
     }
     if (!ranOnMariadb)

@@ -68,9 +68,9 @@ QList<Parameter> innodbNames(const ColumnInfo &column)
     return {nameParameter(name), nameParameter(name)};
 }
 
-// The identity's rows, each of seven values (kind, number, then five texts):
-//   I, -, InnoDB table id                      (where the session may read it)
-//   T, -, second made, engine, tables made in that second, table type, its columns
+// The identity's row, of seven values (kind, number, then five texts):
+//   T, InnoDB table id (where the session may read it), second made, engine, tables made in that
+//      second, table type, its columns
 // A table that keeps no id (Aria, MyISAM, a partitioned table, or any table to a session without
 // the PROCESS privilege) is told by the second it was made (in no time zone), its columns, and the
 // other tables made in that same second: a twin made in the same second and renamed into the name
@@ -86,11 +86,6 @@ QString identityRows(bool innodb, QList<Parameter> &parameters, const ColumnInfo
     // Each piece of the question with its parameters, appended in the order of the text. A name
     // the catalogue is asked about is a constant, which lets the server open that table alone.
     const Parameter database = nameParameter(column.baseCatalogName), table = nameParameter(column.baseTableName);
-    const auto hasId = [&] {
-        parameters << innodbNames(column);
-        return QStringLiteral("EXISTS (SELECT 1 FROM information_schema.INNODB_SYS_TABLES WHERE ") + innodbNameTerm
-               + QLatin1Char(')');
-    };
     const auto sameSecond = [](const QString &where) {
         return QStringLiteral("(SELECT GROUP_CONCAT(CONCAT(o.TABLE_SCHEMA, '.', o.TABLE_NAME) ORDER BY o.TABLE_SCHEMA, "
                               "o.TABLE_NAME SEPARATOR '\t') FROM information_schema.TABLES o WHERE o.CREATE_TIME = "
@@ -114,32 +109,22 @@ QString identityRows(bool innodb, QList<Parameter> &parameters, const ColumnInfo
                               "c.ORDINAL_POSITION SEPARATOR ',')) FROM information_schema.COLUMNS c WHERE c.TABLE_SCHEMA "
                               "= ? AND c.TABLE_NAME = ?)");
     };
-    QString sql;
+    // The InnoDB id, where the session may read it, is joined to the table's row: the
+    // dictionary is read once, and the list and the columns are not made where it tells.
+    const QString told = innodb ? QStringLiteral("i.TABLE_ID IS NOT NULL") : QStringLiteral("FALSE");
+    QString sql = QStringLiteral("SELECT 'T' AS k, ") + (innodb ? QStringLiteral("i.TABLE_ID") : QStringLiteral("NULL"))
+                  + QStringLiteral(" AS n, CAST(UNIX_TIMESTAMP(t.CREATE_TIME) AS CHAR) AS a, t.ENGINE AS b, CASE WHEN ")
+                  + told + QStringLiteral(" THEN NULL ");
+    sql += list();
+    sql += QStringLiteral(" AS c, t.TABLE_TYPE AS d, CASE WHEN ") + told + QStringLiteral(" THEN NULL ELSE ");
+    sql += columns();
+    sql += QStringLiteral(" END AS e FROM information_schema.TABLES t");
     if (innodb) {
+        sql += QStringLiteral(" LEFT JOIN (SELECT TABLE_ID FROM information_schema.INNODB_SYS_TABLES WHERE ")
+               + innodbNameTerm + QStringLiteral(") i ON TRUE");
         parameters << innodbNames(column);
-        sql = QStringLiteral("SELECT 'I' AS k, NULL AS n, CAST(TABLE_ID AS CHAR) AS a, CAST(NULL AS CHAR) AS b, "
-                             "CAST(NULL AS CHAR) AS c, CAST(NULL AS CHAR) AS d, CAST(NULL AS CHAR) AS e FROM "
-                             "information_schema.INNODB_SYS_TABLES WHERE ")
-              + innodbNameTerm
-              + QStringLiteral(" UNION ALL SELECT 'T', NULL, CAST(UNIX_TIMESTAMP(t.CREATE_TIME) AS CHAR), t.ENGINE, CASE "
-                               "WHEN ");
-        sql += hasId();
-        sql += QStringLiteral(" THEN NULL ");
-        sql += list();
-        sql += QStringLiteral(", t.TABLE_TYPE, CASE WHEN ");
-        sql += hasId();
-        sql += QStringLiteral(" THEN NULL ELSE ");
-        sql += columns();
-        sql += QStringLiteral(" END");
-    } else {
-        sql = QStringLiteral("SELECT 'T' AS k, NULL AS n, CAST(UNIX_TIMESTAMP(t.CREATE_TIME) AS CHAR) AS a, t.ENGINE "
-                             "AS b, CASE ");
-        sql += list();
-        sql += QStringLiteral(" AS c, t.TABLE_TYPE AS d, ");
-        sql += columns();
-        sql += QStringLiteral(" AS e");
     }
-    sql += QStringLiteral(" FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = ? AND t.TABLE_NAME = ?");
+    sql += QStringLiteral(" WHERE t.TABLE_SCHEMA = ? AND t.TABLE_NAME = ?");
     parameters << database << table;
     return sql;
 }
@@ -192,20 +177,17 @@ QList<QStringList> askWithIdentity(ProviderConnection &session, const ColumnInfo
 
 QString identityOf(const QList<QStringList> &rows, bool refused)
 {
-    const QStringList *created = nullptr;
     for (const QStringList &row : rows) {
-        if (row.size() < 7)
+        if (row.size() < 7 || row[0] != QLatin1String("T"))
             continue;
-        if (row[0] == QLatin1String("I"))
-            return row[2].isEmpty() ? QString() : innodbPrefix + row[2];
-        if (row[0] == QLatin1String("T") && !created)
-            created = &row;
+        if (!row[1].isEmpty())
+            return innodbPrefix + row[1];
+        if (row[2].isEmpty())
+            return QString();
+        return createdPrefix
+               + QStringList{row[2], refused ? QString() : row[3], row[4], row[6]}.join(QLatin1Char('\n'));
     }
-    if (!created || (*created)[2].isEmpty())
-        return QString();
-    return createdPrefix
-           + QStringList{(*created)[2], refused ? QString() : (*created)[3], (*created)[4], (*created)[6]}.join(
-               QLatin1Char('\n'));
+    return QString();
 }
 
 // The parts of an identity made from the second a table was made.

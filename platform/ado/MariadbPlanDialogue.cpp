@@ -6,6 +6,7 @@
 #include "platform/ado/WriteTarget.h"
 #include "platform/com/ComError.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -68,9 +69,10 @@ QList<Parameter> innodbNames(const ColumnInfo &column)
     return {nameParameter(name), nameParameter(name)};
 }
 
-// The identity's row, of seven values (kind, number, then five texts):
+// The identity's rows, of seven values each (kind, number, then five texts):
 //   T, InnoDB table id (where the session may read it), second made, engine, tables made in that
-//      second, table type, its columns
+//      second, table type
+//   C, position, column, 1 where the database computes it, its type
 // A table that keeps no id (Aria, MyISAM, a partitioned table, or any table to a session without
 // the PROCESS privilege) is told by the second it was made (in no time zone), its columns, and the
 // other tables made in that same second: a twin made in the same second and renamed into the name
@@ -103,22 +105,14 @@ QString identityRows(bool innodb, QList<Parameter> &parameters, const ColumnInfo
                    "('information_schema', 'performance_schema')"))
                + QStringLiteral(" END");
     };
-    const auto columns = [&] {
-        parameters << database << table;
-        return QStringLiteral("(SELECT MD5(GROUP_CONCAT(CONCAT(c.COLUMN_NAME, ' ', c.COLUMN_TYPE) ORDER BY "
-                              "c.ORDINAL_POSITION SEPARATOR ',')) FROM information_schema.COLUMNS c WHERE c.TABLE_SCHEMA "
-                              "= ? AND c.TABLE_NAME = ?)");
-    };
     // The InnoDB id, where the session may read it, is joined to the table's row: the
-    // dictionary is read once, and the list and the columns are not made where it tells.
+    // dictionary is read once, and the list is not made where it tells.
     const QString told = innodb ? QStringLiteral("i.TABLE_ID IS NOT NULL") : QStringLiteral("FALSE");
     QString sql = QStringLiteral("SELECT 'T' AS k, ") + (innodb ? QStringLiteral("i.TABLE_ID") : QStringLiteral("NULL"))
                   + QStringLiteral(" AS n, CAST(UNIX_TIMESTAMP(t.CREATE_TIME) AS CHAR) AS a, t.ENGINE AS b, CASE WHEN ")
                   + told + QStringLiteral(" THEN NULL ");
     sql += list();
-    sql += QStringLiteral(" AS c, t.TABLE_TYPE AS d, CASE WHEN ") + told + QStringLiteral(" THEN NULL ELSE ");
-    sql += columns();
-    sql += QStringLiteral(" END AS e FROM information_schema.TABLES t");
+    sql += QStringLiteral(" AS c, t.TABLE_TYPE AS d, CAST(NULL AS CHAR) AS e FROM information_schema.TABLES t");
     if (innodb) {
         sql += QStringLiteral(" LEFT JOIN (SELECT TABLE_ID FROM information_schema.INNODB_SYS_TABLES WHERE ")
                + innodbNameTerm + QStringLiteral(") i ON TRUE");
@@ -126,22 +120,23 @@ QString identityRows(bool innodb, QList<Parameter> &parameters, const ColumnInfo
     }
     sql += QStringLiteral(" WHERE t.TABLE_SCHEMA = ? AND t.TABLE_NAME = ?");
     parameters << database << table;
+    // Its columns: each with its type, and whether the database computes it.
+    sql += QStringLiteral(" UNION ALL SELECT 'C', ORDINAL_POSITION, COLUMN_NAME, IF(IS_GENERATED = 'ALWAYS', '1', '0'), "
+                          "COLUMN_TYPE, NULL, NULL FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? AND TABLE_NAME "
+                          "= ?");
+    parameters << database << table;
     return sql;
 }
 
 // The rest of the plan's rows (seven values each, as the identity's):
-//   C, position, column, 1 where the database computes it
 //   K, place in the primary key, column
 //   V, -, database of a view of the name elsewhere
 //   G, -                                       (a write of a row may change others)
 QString tableRows(QList<Parameter> &parameters, const ColumnInfo &column)
 {
     const Parameter database = nameParameter(column.baseCatalogName), table = nameParameter(column.baseTableName);
-    parameters << database << table << database << table << table << database << database << table << database
-               << table;
+    parameters << database << table << table << database << database << table << database << table;
     return QStringLiteral(
-        " UNION ALL SELECT 'C', ORDINAL_POSITION, COLUMN_NAME, IF(IS_GENERATED = 'ALWAYS', '1', '0'), NULL, NULL, NULL FROM "
-        "information_schema.COLUMNS WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ?"
         " UNION ALL SELECT 'K', SEQ_IN_INDEX, COLUMN_NAME, NULL, NULL, NULL, NULL FROM information_schema.STATISTICS WHERE "
         "TABLE_SCHEMA = ? AND TABLE_NAME = ? AND INDEX_NAME = 'PRIMARY'"
         " UNION ALL SELECT 'V', NULL, TABLE_SCHEMA, NULL, NULL, NULL, NULL FROM information_schema.VIEWS WHERE TABLE_NAME = ? "
@@ -177,17 +172,30 @@ QList<QStringList> askWithIdentity(ProviderConnection &session, const ColumnInfo
 
 QString identityOf(const QList<QStringList> &rows, bool refused)
 {
+    const QStringList *table = nullptr;
+    QList<std::pair<qlonglong, QString>> columns;
     for (const QStringList &row : rows) {
-        if (row.size() < 7 || row[0] != QLatin1String("T"))
+        if (row.size() < 7)
             continue;
-        if (!row[1].isEmpty())
-            return innodbPrefix + row[1];
-        if (row[2].isEmpty())
-            return QString();
-        return createdPrefix
-               + QStringList{row[2], refused ? QString() : row[3], row[4], row[6]}.join(QLatin1Char('\n'));
+        if (row[0] == QLatin1String("T") && !table)
+            table = &row;
+        else if (row[0] == QLatin1String("C"))
+            columns.append({row[1].toLongLong(), row[2] + QLatin1Char(' ') + row[4]});
     }
-    return QString();
+    if (!table)
+        return QString();
+    if (!(*table)[1].isEmpty())
+        return innodbPrefix + (*table)[1];
+    if ((*table)[2].isEmpty())
+        return QString();
+    std::sort(columns.begin(), columns.end());
+    QCryptographicHash digest(QCryptographicHash::Md5);
+    for (const auto &column : columns)
+        digest.addData((column.second + QLatin1Char('\n')).toUtf8());
+    return createdPrefix
+           + QStringList{(*table)[2], refused ? QString() : (*table)[3], (*table)[4],
+                         QString::fromLatin1(digest.result().toHex())}
+                 .join(QLatin1Char('\n'));
 }
 
 // The parts of an identity made from the second a table was made.

@@ -2,6 +2,7 @@
 #include "platform/ado/AsideSession.h"
 
 #include "platform/ado/OdbcConnection.h"
+#include "platform/ado/WriteTarget.h"
 #include "platform/com/ComError.h"
 
 #include <QHash>
@@ -82,6 +83,19 @@ void AsideSession::discard()
         // Gone already.
     }
     m_session.reset();
+}
+
+void AsideSession::followDatabaseOf(const Connection &user)
+{
+    if (!m_session || !user.isOpen())
+        return;
+    const QString wanted = user.provider().property(QStringLiteral("Current Catalog")).toString();
+    if (wanted.isEmpty())
+        return;
+    ProviderConnection &own = m_session->provider();
+    if (own.property(QStringLiteral("Current Catalog")).toString() == wanted)
+        return;
+    askTexts(own, QStringLiteral("USE ") + writtenName(own, wanted), {}, StatementsEnum::adStatementsOne);
 }
 
 } // namespace ado

@@ -26,6 +26,10 @@ public:
     Connection &connection() { return *m_session; }
     // The session failed a question (the server went away): it is closed, never used again.
     void discard();
+    // Makes the user's session's current database (after the user's USE) this session's too, so
+    // that the unqualified names of the user's statement name the same tables here. Told by the
+    // driver without a statement; one USE where the two differ.
+    void followDatabaseOf(const Connection &user);
 
 private:
     QString m_key;

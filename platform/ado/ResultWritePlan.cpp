@@ -43,6 +43,7 @@ struct TableFacts
     bool rules = false;
     std::optional<TableFamily> family;
     bool writableView = false; // a view written through itself
+    std::optional<MariadbPlanAnswers> mariadb; // MariaDB: the catalogue's answers the facts come from
 };
 
 Parameter factText(const QString &value)
@@ -64,19 +65,14 @@ QStringList factValues(ProviderConnection &provider, const QString &sql, QList<P
     return out;
 }
 
-// MariaDB and SQLite: the columns of the table, upper-cased, each with whether the database
-// computes its values and refuses a value given (a generated column). Empty where the session
-// cannot say. (PostgreSQL's are told by PostgresTable.)
+// SQLite: the columns of the table, upper-cased, each with whether the database computes its
+// values and refuses a value given (a generated column). Empty where the session cannot say.
+// (PostgreSQL's are told by PostgresTable, MariaDB's by its plan dialogue.)
 QHash<QString, bool> tableColumns(ProviderConnection &provider, const ColumnInfo &place)
 {
     QString sql;
     QList<Parameter> names;
     switch (provider.identity().database) {
-    case DatabaseKind::MariaDB:
-        sql = QStringLiteral("SELECT COLUMN_NAME, CASE WHEN IS_GENERATED = 'ALWAYS' THEN 1 ELSE 0 END FROM "
-                             "information_schema.COLUMNS WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ?");
-        names << factText(place.baseCatalogName) << factText(place.baseTableName);
-        break;
     case DatabaseKind::SQLite:
         sql = QStringLiteral("SELECT name, CASE WHEN hidden IN (2, 3) THEN 1 ELSE 0 END FROM pragma_table_xinfo(?, ?)");
         names << factText(place.baseTableName)
@@ -107,22 +103,13 @@ QString othersMayChangeWords(const ColumnInfo &place)
         .arg(place.baseTableName);
 }
 
-// MariaDB and SQLite: whether a write to one row of the table may change others of it, said in
-// words; empty where nothing tells so (or the session cannot say).
+// SQLite: whether a write to one row of the table may change others of it, said in words; empty
+// where nothing tells so (or the session cannot say).
 QString othersMayChange(ProviderConnection &provider, const ColumnInfo &place)
 {
     QString sql;
     QList<Parameter> names;
     switch (provider.identity().database) {
-    case DatabaseKind::MariaDB:
-        sql = QStringLiteral("SELECT 1 FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = ? AND "
-                             "EVENT_OBJECT_TABLE = ? UNION ALL SELECT 1 FROM information_schema.REFERENTIAL_CONSTRAINTS "
-                             "WHERE CONSTRAINT_SCHEMA = ? AND TABLE_NAME = ? AND REFERENCED_TABLE_NAME = TABLE_NAME AND "
-                             "UNIQUE_CONSTRAINT_SCHEMA = CONSTRAINT_SCHEMA AND UPDATE_RULE IN ('CASCADE', 'SET NULL', "
-                             "'SET DEFAULT')");
-        names << factText(place.baseCatalogName) << factText(place.baseTableName) << factText(place.baseCatalogName)
-              << factText(place.baseTableName);
-        break;
     case DatabaseKind::SQLite: {
         const QString file = place.baseCatalogName.isEmpty() ? QStringLiteral("main") : place.baseCatalogName;
         sql = QStringLiteral("SELECT 1 FROM ") + writtenName(provider, file)
@@ -179,6 +166,43 @@ std::optional<TableFacts> askPostgres(ProviderConnection &provider, const Column
     return facts;
 }
 
+// MariaDB: every fact in one question (MariadbPlanDialogue).
+std::optional<TableFacts> askMariadb(ProviderConnection &provider, const ColumnInfo &place)
+{
+    std::optional<MariadbPlanAnswers> answers = askMariadbPlan(provider, place);
+    if (!answers)
+        return std::nullopt;
+    TableFacts facts;
+    facts.visible = answers->found;
+    facts.view = answers->isView();
+    // MariaDB lists a sequence among the tables: its one row is its state, not a row to edit.
+    if (answers->isSequence()) {
+        facts.kind = QStringLiteral("a sequence");
+        return facts;
+    }
+    if (!facts.visible || facts.view)
+        return facts;
+    // (The key of a table of another database than the session's is not told as a field's key
+    // attribute: such a table's rows are written by the key the plan holds.)
+    facts.rowKey = answers->key;
+    facts.identity = answers->identity;
+    facts.columns = answers->columns;
+    if (answers->othersMayChange)
+        facts.othersMayChange = othersMayChangeWords(place);
+    facts.mariadb = std::move(answers);
+    return facts;
+}
+
+// Whether the statement's own text tells its one reading of the table, so that the database's
+// plan of it needs not be asked: a SELECT of that table alone, which the catalogue lists as a
+// table, with no view of its name in another database the driver could have described it by.
+bool textTellsReading(const QString &statement, const SqlReader &reader, const TableFacts &facts,
+                      const QString &table)
+{
+    return facts.mariadb && facts.visible && !facts.view && facts.kind.isEmpty()
+           && facts.mariadb->viewElsewhere.isEmpty() && readsTableAlone(statement, reader, table);
+}
+
 std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
 {
     TableFacts facts;
@@ -186,6 +210,8 @@ std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
         ProviderConnection &provider = aside.provider();
         if (writeEngineOf(provider) == WriteEngine::PostgreSQL)
             return askPostgres(provider, place);
+        if (writeEngineOf(provider) == WriteEngine::MariaDB)
+            return askMariadb(provider, place);
         const QString catalog = listingCatalog(provider, place);
         Recordset listed = aside.openSchema(
             adSchemaTables, {catalog.isEmpty() ? Variant() : Variant(catalog),
@@ -208,31 +234,16 @@ std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
             facts.visible = !kind.isEmpty();
             facts.view = kind.value(0) == QLatin1String("view");
         }
-        // MariaDB lists a sequence among the tables: its one row is its state, not a row to edit.
-        if (type.compare(QLatin1String("SEQUENCE"), Qt::CaseInsensitive) == 0) {
-            facts.kind = QStringLiteral("a sequence");
-            return facts;
-        }
         if (!facts.visible || facts.view)
             return facts;
-        // The key of a table of another database is not asked: such a table's rows are written by
-        // the key their own session tells at the write.
-        if (catalog.isEmpty()) {
-            const std::optional<QStringList> key = provider.primaryKey(place.baseSchemaName, place.baseTableName);
-            if (!key)
-                return std::nullopt;
-            facts.key = *key;
-        }
+        const std::optional<QStringList> key = provider.primaryKey(place.baseSchemaName, place.baseTableName);
+        if (!key)
+            return std::nullopt;
+        facts.key = *key;
         facts.identity = tableIdentity(provider, place);
         facts.columns = tableColumns(provider, place);
         facts.othersMayChange = othersMayChange(provider, place);
         facts.rowKey = facts.key;
-        if (!catalog.isEmpty())
-            facts.rowKey = factValues(provider,
-                                      QStringLiteral("SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE "
-                                                     "TABLE_SCHEMA = ? AND TABLE_NAME = ? AND CONSTRAINT_NAME = 'PRIMARY' "
-                                                     "ORDER BY ORDINAL_POSITION"),
-                                      {factText(place.baseCatalogName), factText(place.baseTableName)});
     } catch (const ComError &) {
         return std::nullopt;
     }
@@ -398,18 +409,40 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     // reads it, and the database's plan, asked in that session's setting, both agree.
     // PostgreSQL's catalogue tells all of the table in one question, its family among it, which
     // the plan's reading then needs not ask again.
-    const bool postgres = writeEngineOf(asking.provider()) == WriteEngine::PostgreSQL;
+    // MariaDB's catalogue answers first too: where they show that the statement's one reading is
+    // the table's own, the database's plan of the statement is not asked.
+    const WriteEngine engine = writeEngineOf(asking.provider());
+    const bool postgres = engine == WriteEngine::PostgreSQL;
     std::optional<TableFacts> facts;
-    if (postgres)
+    std::optional<bool> temporary;
+    bool asked = false;
+    const auto askFacts = [&] {
+        asked = true;
+        temporary = own ? ownTemporary(asking.provider(), *place) : std::nullopt;
+        if (temporary.value_or(false)) {
+            // Its writing session alone knows it: its key and engine are asked there with the write.
+            facts = TableFacts{};
+            facts->visible = true;
+        } else {
+            facts = askTable(asking, *place);
+        }
+    };
+    if (postgres) {
         facts = askTable(asking, *place);
+        asked = true;
+    }
     if (text) {
         for (const SqlReader &reader : readings)
             if (plan.reason.isEmpty())
                 plan.reason = uncertainOrigin(statement, reader, table);
         if (plan.reason.isEmpty()) {
+            if (engine == WriteEngine::MariaDB)
+                askFacts();
             std::optional<PlannedReads> reads =
-                plannedReads(asking.provider(), statement, *place, own ? QString() : settingOf(session),
-                             facts && facts->visible ? facts->family : std::nullopt);
+                facts && textTellsReading(statement, readings.first(), *facts, table)
+                    ? std::optional<PlannedReads>(PlannedReads{1, {}, true})
+                    : plannedReads(asking.provider(), statement, *place, own ? QString() : settingOf(session),
+                                   facts && facts->visible ? facts->family : std::nullopt);
             // A record set no host named a session for (a generated page's) is the program's own
             // reading of a parent table: a row is written through it, as psql writes, where the
             // values shown find it alone among the rows of the parent and its inheriting tables.
@@ -423,16 +456,8 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
             return plan;
     }
 
-    const std::optional<bool> temporary = own ? ownTemporary(asking.provider(), *place) : std::nullopt;
-    if (postgres) {
-        // Asked above.
-    } else if (temporary.value_or(false)) {
-        // Its writing session alone knows it: its key and engine are asked there with the write.
-        facts = TableFacts{};
-        facts->visible = true;
-    } else {
-        facts = askTable(asking, *place);
-    }
+    if (!asked)
+        askFacts();
     // (A host's plan stands as decided: it is never asked again in the record set's session.)
     plan.settled = !own || facts.has_value();
     const bool throughView = facts && facts->view && facts->writableView && own;
@@ -456,6 +481,7 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     plan.partitioned = facts->partitioned;
     plan.view = throughView;
     plan.rules = facts->rules;
+    plan.mariadb = facts->mariadb;
     if (!own)
         // Questions about the result's keys (a field's key attribute) are answered from the plan,
         // not in the record set's session.
@@ -564,6 +590,8 @@ void decideWritePlanAsRead(RecordsetData &d)
     Connection asking = d.planSession ? *d.planSession : pooled ? aside->connection() : d.connection;
     ResultWritePlan plan;
     try {
+        if (pooled)
+            aside->followDatabaseOf(d.connection);
         plan = decide(d, asking, own);
     } catch (const ComError &error) {
         if (pooled) {

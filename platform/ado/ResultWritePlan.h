@@ -20,6 +20,7 @@
 
 #include "platform/ado/ColumnInfo.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/MariadbPlanDialogue.h"
 #include "platform/ado/Recordset.h"
 
 #include <QString>
@@ -85,6 +86,9 @@ struct ResultWritePlan
     // Asked in a session of the program's own kept beside the record set's (AsideSession), which
     // cannot tell whether the name stood for a temporary table of the record set's session.
     bool askedBeside = false;
+    // MariaDB: what the catalogue said of the permanent table when the plan was decided; the
+    // writer takes its key from here unless a temporary table of the name hides it.
+    std::optional<MariadbPlanAnswers> mariadb;
 };
 
 // Decides the plan for the open record set records, asking aside, and keeps it with records: every

@@ -2,11 +2,10 @@
 #include "platform/ado/WriteTarget.h"
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/MariadbPlanDialogue.h"
 #include "platform/ado/OdbcConnection.h"
 #include "platform/ado/ResultWritePlan.h"
 #include "platform/ado/SqliteConnection.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -49,140 +48,11 @@ QString placeOf(const ColumnInfo &column, Placing placing)
     return placing == Placing::Catalog ? column.baseCatalogName : column.baseSchemaName;
 }
 
-// The engines whose changes a rollback undoes; any other (MyISAM, Aria, MEMORY, …) keeps a change
-// the moment it is made.
-bool undoableEngine(const QString &engine)
-{
-    static const QStringList undoable{QStringLiteral("InnoDB"), QStringLiteral("RocksDB"), QStringLiteral("TokuDB")};
-    return undoable.contains(engine, Qt::CaseInsensitive);
-}
-
-// The first `width` values of each row a question in the session answers.
-QList<QList<Variant>> askRows(ProviderConnection &provider, const QString &sql, int width)
-{
-    QList<Parameter> none;
-    auto rows = provider.run(sql, adCmdText, none);
-    QList<QList<Variant>> out;
-    for (;;) {
-        ValueStore values;
-        if (!rows->fetch(values))
-            return out;
-        QList<Variant> row;
-        for (int i = 0; i < width && size_t(i) < values.size(); ++i)
-            row << values.value(size_t(i));
-        out << row;
-    }
-}
-
 [[noreturn]] void refuseWrite(const QString &why)
 {
     raise(adoErr::NotCapable, writeSource, why);
 }
 
-// The engine a MariaDB table definition (as SHOW CREATE TABLE writes it) names first among its
-// table options, after the column list; empty where it names none. Quoted names and texts (a
-// column's or the table's comment) are passed over whole, so that words in them are never read
-// as an option.
-QString engineOf(const QString &definition)
-{
-    qsizetype i = definition.indexOf(QLatin1Char('('));
-    if (i < 0)
-        return QString();
-    int depth = 0;
-    for (; i < definition.size(); ++i) {
-        const QChar c = definition[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('`') || c == QLatin1Char('"')) {
-            // To the closing quote; a doubled quote closes and opens again, and inside a text a
-            // backslash keeps the sign after it.
-            for (++i; i < definition.size() && definition[i] != c; ++i)
-                if (c == QLatin1Char('\'') && definition[i] == QLatin1Char('\\'))
-                    ++i;
-            continue;
-        }
-        if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')') && --depth == 0)
-            break;
-    }
-    static const QRegularExpression engine(QStringLiteral("^\\s*ENGINE=(\\w+)"));
-    const QRegularExpressionMatch found = engine.match(definition.mid(i + 1));
-    return found.hasMatch() ? found.captured(1) : QString();
-}
-
-// What MariaDB's writing session says of the table: whether a rollback undoes its changes, and its
-// primary key in key order. A temporary table hides a permanent one of its name in that session
-// alone, so the program's other sessions cannot answer this.
-struct MariadbTable
-{
-    bool view = false;
-    bool temporary = false;
-    // The database of a view of the table's name elsewhere: MariaDB describes a view's columns by
-    // the view's name and the database of the table beneath it, which may hold a table of that name.
-    QString viewElsewhere;
-    bool undoable = false;
-    bool sequence = false;
-    QString engine;
-    QStringList key;
-};
-
-MariadbTable askMariadb(ProviderConnection &provider, const QString &table, const QString &database,
-                        const QString &tableName, bool whole = true)
-{
-    MariadbTable out;
-    QList<Parameter> none;
-    {
-        auto created = provider.run(QStringLiteral("SHOW CREATE TABLE ") + table, adCmdText, none);
-        out.view = !created->columns().isEmpty()
-                   && created->columns().first().name.compare(QLatin1String("View"), Qt::CaseInsensitive) == 0;
-        ValueStore values;
-        if (created->fetch(values) && values.size() > 1) {
-            out.engine = engineOf(values.value(1).toString());
-            out.temporary = values.value(1).toString().startsWith(QLatin1String("CREATE TEMPORARY"), Qt::CaseInsensitive);
-            out.sequence = values.value(1).toString().startsWith(QLatin1String("CREATE SEQUENCE"), Qt::CaseInsensitive);
-        }
-        while (created->fetch(values)) {
-        }
-    }
-    out.undoable = !out.view && undoableEngine(out.engine);
-    if (out.view || !whole)
-        return out;
-    QList<std::pair<qlonglong, QString>> ordered;
-    {
-        // A view of the name in another database, and (of a permanent table, which the catalog
-        // lists) the key, in one question; a temporary table's key is told by SHOW KEYS alone.
-        QList<Parameter> names{Parameter(QString(), adVarWChar, adParamInput, 0, Variant(tableName)),
-                               Parameter(QString(), adVarWChar, adParamInput, 0, Variant(database))};
-        QString sql = QStringLiteral("SELECT 0, TABLE_SCHEMA FROM information_schema.VIEWS WHERE TABLE_NAME = ? AND "
-                                     "TABLE_SCHEMA <> ?");
-        if (!out.temporary) {
-            sql += QStringLiteral(" UNION ALL SELECT SEQ_IN_INDEX, COLUMN_NAME FROM information_schema.STATISTICS WHERE "
-                                  "TABLE_SCHEMA = ? AND TABLE_NAME = ? AND INDEX_NAME = 'PRIMARY'");
-            names << Parameter(QString(), adVarWChar, adParamInput, 0, Variant(database))
-                  << Parameter(QString(), adVarWChar, adParamInput, 0, Variant(tableName));
-        }
-        auto rows = provider.run(sql, adCmdText, names);
-        ValueStore values;
-        while (rows->fetch(values)) {
-            if (values.size() >= 2) {
-                const qlonglong seq = values.value(0).toLongLong();
-                if (seq == 0 && out.viewElsewhere.isEmpty())
-                    out.viewElsewhere = values.value(1).toString();
-                else if (seq > 0)
-                    ordered.append({seq, values.value(1).toString()});
-            }
-            values.truncate();
-        }
-    }
-    if (out.temporary)
-        for (const QList<Variant> &row :
-             askRows(provider, QStringLiteral("SHOW KEYS FROM ") + table + QStringLiteral(" WHERE Key_name = 'PRIMARY'"), 5))
-            if (row.size() == 5)
-                ordered.append({row[3].toLongLong(), row[4].toString()});
-    std::sort(ordered.begin(), ordered.end());
-    for (const auto &column : ordered)
-        out.key << column.second;
-    return out;
-}
 
 // The record's columns holding the whole of key, or none where it lacks any of them.
 QList<int> keyColumnsOf(const RecordsetData &d, const QStringList &key, Qt::CaseSensitivity names)
@@ -233,7 +103,7 @@ bool askOneRow(ProviderConnection &provider, const QString &sql, QList<Parameter
 
 bool mariadbTemporary(ProviderConnection &provider, const QString &table)
 {
-    return askMariadb(provider, table, QString(), QString(), false).temporary;
+    return askMariadbWritingTable(provider, table, QString(), QString(), false).temporary;
 }
 
 namespace {
@@ -241,145 +111,6 @@ namespace {
 Parameter nameParameter(const QString &value)
 {
     return Parameter(QString(), adVarWChar, adParamInput, 0, Variant(value));
-}
-
-
-const QString innodbPrefix = QStringLiteral("innodb ");
-const QString createdPrefix = QStringLiteral("created ");
-
-// MariaDB's two questions of a table's identity, each with its parameters: its InnoDB id, and the
-// second it was made (a count of seconds, the same in every session's time zone).
-// InnoDB's dictionary compares names without regard to case, while a server that keeps table
-// names as given (lower_case_table_names = 0) holds `t` and `T` as two tables: the name is then
-// compared byte for byte, as the server compares it.
-const QString innodbIdQuestion =
-    QStringLiteral("SELECT TABLE_ID FROM information_schema.INNODB_SYS_TABLES WHERE IF(@@lower_case_table_names = 0, "
-                   "BINARY NAME = BINARY ?, NAME = ?)");
-// The second a table was made, its engine, and the other tables of its database made in that
-// same second. A table that keeps no id (Aria, MyISAM, or any table to a
-// session without the PROCESS privilege) is told by the second alone only from tables made in
-// another second: a twin made in the same second and renamed into the name (RENAME TABLE t TO
-// t_old, t_twin TO t) changes the tables of that second under their names (t_twin gone, t_old
-// new), which the list tells.
-const QString createdQuestion = QStringLiteral(
-    "SELECT UNIX_TIMESTAMP(t.CREATE_TIME), t.ENGINE, (SELECT GROUP_CONCAT(CONCAT(o.TABLE_SCHEMA, '.', o.TABLE_NAME) "
-    "ORDER BY o.TABLE_SCHEMA, o.TABLE_NAME SEPARATOR '\t') FROM information_schema.TABLES o WHERE o.CREATE_TIME = "
-    "t.CREATE_TIME AND o.TABLE_SCHEMA = t.TABLE_SCHEMA AND BINARY o.TABLE_NAME <> BINARY t.TABLE_NAME) FROM "
-    "information_schema.TABLES t WHERE t.TABLE_SCHEMA = ? AND t.TABLE_NAME = ?");
-
-// A database's or table's name as InnoDB's dictionary lists it: letters, digits and '_' as they
-// are, any other ASCII sign as '@' and its code in four hex digits. Signs past ASCII are kept
-// (the dictionary writes them otherwise, so such a name finds no table there, never another).
-QString innodbName(const QString &name)
-{
-    QString out;
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        const bool plain = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'_';
-        if (plain || u >= 128)
-            out += c;
-        else
-            out += QStringLiteral("@%1").arg(int(u), 4, 16, QLatin1Char('0'));
-    }
-    return out;
-}
-
-// A name from InnoDB's dictionary ("database/table") as the user reads it: "database.table".
-QString fromInnodbName(const QString &listed)
-{
-    QString out;
-    for (qsizetype i = 0; i < listed.size(); ++i) {
-        bool hex = false;
-        const int code = listed[i] == QLatin1Char('@') ? listed.mid(i + 1, 4).toInt(&hex, 16) : 0;
-        if (hex && listed.mid(i + 1, 4).size() == 4) {
-            out += QChar(code);
-            i += 4;
-        } else {
-            out += listed[i] == QLatin1Char('/') ? QLatin1Char('.') : listed[i];
-        }
-    }
-    return out;
-}
-
-QList<Parameter> innodbIdNames(const ColumnInfo &column)
-{
-    const QString name = innodbName(column.baseCatalogName) + QLatin1Char('/') + innodbName(column.baseTableName);
-    return {nameParameter(name), nameParameter(name)};
-}
-
-QList<Parameter> createdNames(const ColumnInfo &column)
-{
-    return {nameParameter(column.baseCatalogName), nameParameter(column.baseTableName)};
-}
-
-// MariaDB: the InnoDB id of the table where the session may read it (the PROCESS privilege), else
-// the second it was made.
-QString mariadbIdentity(ProviderConnection &provider, const ColumnInfo &column)
-{
-    bool refused = false;
-    try {
-        const QList<QStringList> id = askTexts(provider, innodbIdQuestion, innodbIdNames(column));
-        if (!id.isEmpty() && !id.first().isEmpty())
-            return innodbPrefix + id.first().first();
-        if (!id.isEmpty())
-            return QString();
-    } catch (const ComError &) {
-        // Without the privilege the time it was made tells.
-        refused = true;
-    }
-    const QList<QStringList> created = askTexts(provider, createdQuestion, createdNames(column));
-    if (created.isEmpty() || created.first().isEmpty() || created.first().first().isEmpty())
-        return QString();
-    const QStringList &row = created.first();
-    return createdPrefix
-           + QStringList{row.value(0), refused ? QString() : row.value(1), row.value(2)}.join(QLatin1Char('\n'));
-}
-
-// The parts of a MariaDB identity made from the second a table was made.
-struct CreatedIdentity
-{
-    QString second;
-    QString engine;        // empty where the session may not read the table's InnoDB id
-    QStringList sameSecond; // the other tables made in that second, "database.table"
-};
-
-CreatedIdentity splitCreated(const QString &identity)
-{
-    const QStringList parts = identity.mid(createdPrefix.size()).split(QLatin1Char('\n'));
-    return {parts.value(0), parts.value(1), parts.value(2).split(QLatin1Char('\t'), Qt::SkipEmptyParts)};
-}
-
-// Why a table told by the second it was made is not the one read (shown: its name), in words
-// true for the session's privileges; empty where nothing tells it from the one read.
-QString createdChange(const CreatedIdentity &read, const CreatedIdentity &now, const QString &shown)
-{
-    const QString why = read.engine.isEmpty()
-                            ? QStringLiteral("without the PROCESS privilege the table's id is not told")
-                            : QStringLiteral("a table of engine %1 has no id that would tell").arg(read.engine);
-    if (now.second != read.second)
-        // The second a table was made is that of its last rename or rebuild too (ALTER TABLE,
-        // OPTIMIZE all set it), so a new one cannot tell a table changed in place from one renamed
-        // into the name.
-        return QStringLiteral("%1 may be another table now than the one the rows were read from: it was altered or "
-                              "rebuilt since then, or another table was renamed into its name, and the database "
-                              "cannot tell which (%2). Run the query again to edit the table now of that name.")
-            .arg(shown, why);
-    if (now.sameSecond != read.sameSecond) {
-        QStringList gone, made;
-        for (const QString &table : read.sameSecond)
-            if (!now.sameSecond.contains(table))
-                gone << table;
-        for (const QString &table : now.sameSecond)
-            if (!read.sameSecond.contains(table))
-                made << table;
-        return QStringLiteral("%1 may be another table now than the one the rows were read from: a table made in the "
-                              "same second as it may have been renamed into its name (made in that second: %2 then, "
-                              "%3 now), and the database cannot tell which (%4). Run the query again to edit the "
-                              "table now of that name.")
-            .arg(shown, gone.isEmpty() ? QStringLiteral("no other") : gone.join(QStringLiteral(", ")),
-                 made.isEmpty() ? QStringLiteral("no other") : made.join(QStringLiteral(", ")), why);
-    }
-    return QString();
 }
 
 // SQLite: the table's root page, the tables made before it and after it (in the order the schema
@@ -502,28 +233,8 @@ QString tableChange(ProviderConnection &provider, const ColumnInfo &column, cons
     if (now.isEmpty())
         return QStringLiteral("%1 is not found now (it was dropped or renamed since the rows were read).").arg(shown);
     const Naming naming = namingOf(provider);
-    if (naming.mariadb) {
-        if (read.startsWith(innodbPrefix) != now.startsWith(innodbPrefix))
-            return QString(); // asked with other privileges: the name is what can be told
-        if (read.startsWith(createdPrefix))
-            return createdChange(splitCreated(read), splitCreated(now), shown);
-        // A table rebuilt (OPTIMIZE, an ALTER TABLE that copies it) has a new InnoDB id and its old
-        // one is gone; a table renamed away keeps its id under its new name.
-        QList<QStringList> holders;
-        try {
-            holders = askTexts(provider,
-                               QStringLiteral("SELECT NAME FROM information_schema.INNODB_SYS_TABLES WHERE TABLE_ID = ?"),
-                               {nameParameter(read.mid(innodbPrefix.size()))});
-        } catch (const ComError &error) {
-            return QStringLiteral("whether %1 is still the table the rows were read from could not be asked (%2).")
-                .arg(shown, error.description());
-        }
-        if (holders.isEmpty())
-            return QString();
-        return QStringLiteral("%1 is another table now than the one the rows were read from: that one may be %2 "
-                              "now (renamed, and another table given its name).")
-            .arg(shown, fromInnodbName(holders.first().value(0)));
-    }
+    if (naming.mariadb)
+        return mariadbIdentityChange(provider, read, now, shown);
     if (naming.placing == Placing::Catalog)
         return sqliteChange(splitSqlite(read), splitSqlite(now), shown);
     return QStringLiteral("%1 is another table now than the one the rows were read from (it was renamed, dropped or "
@@ -536,30 +247,12 @@ QString identityCondition(const ProviderConnection &provider, const ColumnInfo &
 {
     if (!namingOf(provider).mariadb)
         return QString();
-    QString question;
-    QList<Parameter> names;
-    QString value;
-    if (read.startsWith(innodbPrefix)) {
-        question = innodbIdQuestion;
-        names = innodbIdNames(column);
-        value = read.mid(innodbPrefix.size());
-    } else {
-        // A table told by the second it was made is asked apart, with the other tables of that
-        // second, which a question inside the statement cannot compare.
-        return QString();
-    }
-    // A table the question finds no row of answers NULL, which equals nothing: the statement then
-    // reaches no row.
-    parameters << names << nameParameter(value);
-    return QStringLiteral(" AND (") + question + QStringLiteral(") = ?");
+    return mariadbIdentityCondition(column, read, parameters);
 }
 
 bool identityKeepsKey(const ProviderConnection &provider, const QString &read)
 {
-    // InnoDB cannot change a table's primary key in place: every change of it builds the table
-    // anew, under a new id. The second a table was made is no such proof (a rebuild in the same
-    // second keeps it).
-    return namingOf(provider).mariadb && read.startsWith(innodbPrefix);
+    return namingOf(provider).mariadb && mariadbIdentityKeepsKey(read);
 }
 
 QString writtenName(const ProviderConnection &provider, const QString &name)
@@ -622,7 +315,17 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
     if (naming.mariadb) {
         const auto *odbc = dynamic_cast<const OdbcConnection *>(&provider);
         const quint64 statementsBefore = odbc ? odbc->statementsRun() : 0;
-        const MariadbTable table = askMariadb(provider, target.table, id.baseCatalogName, id.baseTableName);
+        // The writing session's own table of the name: its definition tells whether a temporary
+        // table hides the permanent one there. The permanent table's key and a view of its name
+        // elsewhere were answered with the plan; a temporary table's are asked here.
+        MariadbWritingTable table =
+            askMariadbWritingTable(provider, target.table, id.baseCatalogName, id.baseTableName, !plan.mariadb);
+        if (plan.mariadb && table.temporary) {
+            table = askMariadbWritingTable(provider, target.table, id.baseCatalogName, id.baseTableName, true);
+        } else if (plan.mariadb) {
+            table.key = plan.mariadb->key;
+            table.viewElsewhere = plan.mariadb->viewElsewhere;
+        }
         if (!table.viewElsewhere.isEmpty())
             refuseWrite(QStringLiteral("The change is not written: the rows may come from the view %1.%2, which the "
                                   "database describes as %3, a table of the same name.")

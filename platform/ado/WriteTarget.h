@@ -17,7 +17,8 @@ QString unplacedReason(const ProviderConnection &provider, const ColumnInfo &col
 
 // What tells the table a name stands for now from another that took the name since (PostgreSQL:
 // its oid; SQLite: its root page, definition and the tables made after it; MariaDB: its InnoDB
-// table id where the session may read it, else the second it was made, in no time zone), as
+// table id where the session may read it, else the second it was made, in no time zone, with its
+// columns and the other tables made in that second (MariadbPlanDialogue)), as
 // provider's session sees the table named by column's base table, database and schema; empty where
 // it cannot be told. Asked in the program's own session when the rows are read, and again in the
 // writing session with the write.

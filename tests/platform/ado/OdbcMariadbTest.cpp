@@ -236,3 +236,58 @@ TEST_F(OdbcMariadbTest, AWritableOpenLeavesTheSessionsAnswersAsTheStatementLeftT
         }
     }
 }
+
+TEST_F(OdbcMariadbTest, RowsReadAfterUseAreJudgedAndWrittenInTheDatabaseTheSessionUses)
+{
+    // The same table in the connection's database and in another the session switches to; only
+    // the other holds a view of it, so its statements can be planned only there.
+    const QString other = database + QStringLiteral("_use");
+    admin.execute(QStringLiteral("CREATE DATABASE ") + other);
+    struct Drop
+    {
+        Connection &admin;
+        QString name;
+        ~Drop() { admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name); }
+    } drop{admin, other};
+    cn.execute(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(10))"));
+    cn.execute(QStringLiteral("INSERT INTO t VALUES (1, 'home'), (2, 'home')"));
+    Connection there;
+    there.open(withDatabase(mariadbOdbcConnectionString(), other));
+    there.execute(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(10))"));
+    there.execute(QStringLiteral("INSERT INTO t VALUES (1, 'away'), (2, 'away')"));
+    there.execute(QStringLiteral("CREATE VIEW tv AS SELECT id AS vid FROM t"));
+    const auto stored = [&](const QString &in) {
+        return rawOdbcRows(withDatabase(mariadbOdbcConnectionString(), in), QStringLiteral("SELECT v FROM t ORDER BY id"));
+    };
+    // Opened after USE, a row of the table is written into the database the session uses.
+    cn.execute(QStringLiteral("USE ") + other);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT id, v FROM t WHERE id = 1"), cn, adOpenStatic, adLockPessimistic);
+    ASSERT_FALSE(rs.eof());
+    rs.setField("v", Variant("e"));
+    QString description;
+    EXPECT_EQ(errorNumber([&] { rs.update(); }, &description), 0) << description.toStdString();
+    EXPECT_EQ(stored(other), (QStringList{"e", "away"}));
+    EXPECT_EQ(stored(database), (QStringList{"home", "home"}));
+    rs.close();
+
+    // A statement only the database's plan can judge is judged after USE as in a session that
+    // began in that database: the same outcome, in the same words.
+    const QString joined = QStringLiteral("SELECT id, v FROM t JOIN tv ON tv.vid = t.id WHERE id = 2");
+    const auto edit = [&](Connection &session) {
+        Recordset rows;
+        rows.open(joined, session, adOpenStatic, adLockPessimistic);
+        QString words;
+        const long error = errorNumber(
+            [&] {
+                rows.setField("v", Variant("x"));
+                rows.update();
+            },
+            &words);
+        return QStringLiteral("%1 %2").arg(error).arg(words);
+    };
+    const QString begun = edit(there);
+    there.execute(QStringLiteral("UPDATE t SET v = 'away' WHERE id = 2"));
+    EXPECT_EQ(edit(cn), begun);
+    EXPECT_EQ(stored(database), (QStringList{"home", "home"}));
+}

@@ -5,6 +5,7 @@
 // nothing is written and the words say why; a table whose rows are no rows to edit is refused in
 // words before anything is tried.
 #include "platform/ado/AdoError.h"
+#include "platform/ado/ConnectionString.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 
@@ -342,4 +343,63 @@ TEST_F(TableKindsEditTest, EachKindOfTableIsWrittenAsItsOwnClientWritesIt)
           QStringLiteral("INSERT INTO k VALUES (1, 'a'), (2, 'b')")},
          kv, {}, "v", Variant("E"), Outcome::Written, QString(), edited},
     });
+}
+
+TEST_F(TableKindsEditTest, ATwinRenamedIntoTheNameOfATableWithoutAnIdIsNotWritten)
+{
+    // Aria, MyISAM and MEMORY keep no id of a table, and keep the second a table was made through
+    // its renames: a twin made beside it in that second, renamed into its name after the rows were
+    // read, from another database or by a swap of three names, receives nothing.
+    QString twins, server;
+    for (const Road &road : roads)
+        if (road.engine == Mariadb) {
+            server = road.connection;
+            twins = ConnectionString(road.connection).value(QStringLiteral("Database")) + QStringLiteral("_tw");
+        }
+    struct Drop
+    {
+        QString connection, name;
+        ~Drop()
+        {
+            if (name.isEmpty())
+                return;
+            Connection cn;
+            cn.open(connection);
+            cn.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
+        }
+    } drop{server, twins};
+    const QString kv = QStringLiteral("SELECT id, v FROM k ORDER BY id");
+    const QString rows = QStringLiteral("INSERT INTO %1 VALUES (1, 'a'), (2, 'b')");
+    QList<Kind> kinds;
+    struct Engine
+    {
+        const char *name, *fromElsewhere, *swapped;
+    };
+    const Engine engines[] = {
+        {"Aria", "an Aria twin from another database", "three Aria names swapped, the twin of other columns"},
+        {"MyISAM", "a MyISAM twin from another database", "three MyISAM names swapped, the twin of other columns"},
+        {"MEMORY", "a MEMORY twin from another database", "three MEMORY names swapped, the twin of other columns"},
+    };
+    for (const Engine &engine : engines) {
+        const QString with = QStringLiteral(" ENGINE=") + QLatin1String(engine.name);
+        kinds.append({engine.fromElsewhere, Mariadb,
+                      {QStringLiteral("DROP DATABASE IF EXISTS ") + twins, QStringLiteral("CREATE DATABASE ") + twins,
+                       QStringLiteral("CREATE TABLE k (id INT PRIMARY KEY, v VARCHAR(20))") + with, rows.arg("k"),
+                       QStringLiteral("CREATE TABLE %1.k_twin (id INT PRIMARY KEY, v VARCHAR(20))").arg(twins) + with,
+                       rows.arg(twins + QStringLiteral(".k_twin"))},
+                      {}, kv,
+                      {QStringLiteral("RENAME TABLE k TO %1.k_old, %1.k_twin TO k").arg(twins)}, "v", Variant("E"),
+                      Outcome::Refused,
+                      QStringLiteral("SELECT id, v FROM k UNION ALL SELECT id, v FROM %1.k_old").arg(twins),
+                      {"1|a", "2|b", "1|a", "2|b"}, QStringLiteral("another table"), QStringLiteral("PROCESS")});
+        kinds.append({engine.swapped, Mariadb,
+                      {QStringLiteral("CREATE TABLE k (id INT PRIMARY KEY, v VARCHAR(20))") + with, rows.arg("k"),
+                       QStringLiteral("CREATE TABLE k_twin (id INT PRIMARY KEY, v VARCHAR(20), note INT)") + with,
+                       QStringLiteral("INSERT INTO k_twin VALUES (1, 'a', 0), (2, 'b', 0)")},
+                      {}, kv, {QStringLiteral("RENAME TABLE k TO k_x, k_twin TO k, k_x TO k_twin")}, "v",
+                      Variant("E"), Outcome::Refused,
+                      QStringLiteral("SELECT id, v FROM k UNION ALL SELECT id, v FROM k_twin"),
+                      {"1|a", "2|b", "1|a", "2|b"}, QStringLiteral("another table"), QStringLiteral("PROCESS")});
+    }
+    checkAll(kinds);
 }

@@ -36,6 +36,7 @@ GeneratedSql GeneratedSql::read(const QString &dbmsName, const QString &connecti
         out.searchesTextForm = true;
         out.quotesBooleans = true;
         out.listsOverloadArguments = true;
+        out.selectsFromRoutines = true;
         out.textReading = ado::SqlDialect::PostgreSQL;
         break;
     case ado::DatabaseKind::MariaDB:

@@ -42,6 +42,9 @@ struct GeneratedSql
     // MariaDB and MySQL run a stored procedure by CALL name(arguments); EXECUTE runs a prepared
     // statement there.
     bool callsProcedures = false;
+    // PostgreSQL runs a function that returns rows by selecting from it, SELECT * FROM
+    // name(arguments); EXECUTE runs a prepared statement there.
+    bool selectsFromRoutines = false;
     // How the database reads quoted literals, quoted names and comments in a statement's text
     // (any database not named reads them by the standard rules, as SQLite does).
     ado::SqlDialect textReading = ado::SqlDialect::SQLite;

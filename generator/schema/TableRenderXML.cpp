@@ -102,6 +102,9 @@ void Table::appendTableValueLines(QByteArray &out, const QString &ProjectName)
     // A procedure of a database that runs it by CALL (GeneratedSql).
     if (generatedSql().callsProcedures && m_tableType.toString() == QLatin1String("PROCEDURE"))
         doc::appendValueLine(out, u"SQLCallsProcedures", true);
+    // A routine of a database that runs it by selecting from it (GeneratedSql).
+    if (generatedSql().selectsFromRoutines && m_tableType.toString() == QLatin1String("PROCEDURE"))
+        doc::appendValueLine(out, u"SQLSelectsFromRoutines", true);
     doc::appendValueLine(out, u"TableType", m_tableType);
     doc::appendValueLine(out, u"SafeTableName", MakeSafeName(fileName));
     // The names the .NET code gives the object's classes, valid whatever the prefix and the

@@ -44,6 +44,9 @@ namespace ShopWeb
 		public static string DateValueText(object v, string k) { return Generated.KavoSharedFunctions.DateValueText(v, k); }
 		public static void ShowDateField(Calendar d, Panel p, TextBox t, object v, string k) { Generated.KavoSharedFunctions.ShowDateField(d, p, t, v, k); }
 		public static string DateFieldText(DateTime d, string t) { return Generated.KavoSharedFunctions.DateFieldText(d, t); }
+		public static string ShownValue(object v) { return Generated.KavoSharedFunctions.ShownValue(v); }
+		public static void ShowCells(DataGrid g, DataGridItem i) { Generated.KavoSharedFunctions.ShowCells(g, i); }
+		public static string SqlSearchedTime(string c, string t, string s) { return Generated.KavoSharedFunctions.SqlSearchedTime(c, t, s); }
 	}
 }
 

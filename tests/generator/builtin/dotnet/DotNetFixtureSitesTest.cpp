@@ -164,6 +164,8 @@ namespace SampleShop
 		public static string HtmlEncode(string s) { return Generated.KavoSharedFunctions.HtmlEncode(s); }
 		public static string UrlEncode(string s) { return Generated.KavoSharedFunctions.UrlEncode(s); }
 		public static string SafeReturnTo(string a, string h) { return Generated.KavoSharedFunctions.SafeReturnTo(a, h); }
+		public static string ShownValue(object v) { return Generated.KavoSharedFunctions.ShownValue(v); }
+		public static void ShowCells(DataGrid g, DataGridItem i) { Generated.KavoSharedFunctions.ShowCells(g, i); }
 	}
 }
 
@@ -725,35 +727,15 @@ TEST_P(DotNetFixtureSites, GridsShowRowValuesEncodedOnce)
         sources.insert(page, site.value(page));
         sources.insert(page + QStringLiteral(".cs"), site.value(page + QStringLiteral(".cs")));
     }
-    // The shared functions as generated, their data set read by the harness.
-    static const QRegularExpression getDataSet(QStringLiteral(R"((public static DataSet GetDataSet\(string ConnectionString, string SqlString\)\s*\{))"));
-    QString shared = site.value(QStringLiteral("KavoSharedFunctions.cs"));
-    ASSERT_TRUE(shared.contains(getDataSet));
-    sources.insert(QStringLiteral("KavoSharedFunctions.cs"), shared.replace(getDataSet, QStringLiteral("\\1 return PageHarness.Query(ConnectionString, SqlString);")));
-    QString stub = dotnet::businessServicesStub(QStringLiteral("SampleShop"), sources);
-    stub.replace(QLatin1String("public DataSet GetFromSQL(string c, string sql) { return new DataSet(); }"),
-                 QLatin1String("public DataSet GetFromSQL(string c, string sql) { return PageHarness.Query(c, sql); }"));
-    stub.replace(QLatin1String("public DataSet GetRecord(string c, params string[] keys) { return new DataSet(); }"),
-                 QLatin1String("public DataSet GetRecord(string c, params string[] keys) { return PageHarness.Record(c); }"));
-    sources.insert(QStringLiteral("BusinessServicesStub.cs"), stub);
-    sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
-    sources.insert(QStringLiteral("PageHarness.cs"), QString::fromUtf8(dotnet::pageHarness));
-    sources.insert(QStringLiteral("OdbcData.cs"), QString::fromUtf8(dotnet::odbcDataHarness));
-
-    // The pages' connection, as the site's configuration gives it, is the fixture database's.
+    // The pages' connection, as the site's configuration gives it, is the fixture database's; the
+    // shared functions are as generated, their data set read by the harness.
     const QString odbc = GetParam() == FixtureDatabase::Sqlite
                              ? QStringLiteral("Driver={SQLite3};Database=") + fixture->folder.filePath(QStringLiteral("fixture.db"))
                              : fixture->connectionString;
-    sources.insert(QStringLiteral("PageHarness.exe.config"),
-                   QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
-                       .arg(odbc.toHtmlEscaped()));
-
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    dotnet::writeFiles(folder.path(), sources);
-    QStringList compiled = dotnet::filesEndingWith(sources, QStringLiteral(".cs")).keys();
-    compiled << QStringLiteral("-r:System.Core.dll") << QStringLiteral("-main:PageHarness");
-    const dotnet::ProcessResult built = dotnet::compileCSharp(folder.path(), compiled, "exe", "PageHarness.exe");
+    const dotnet::ProcessResult built = dotnet::buildHarness(
+        folder.path(), dotnet::Harness::Page, {sources, site.value(QStringLiteral("KavoSharedFunctions.cs")), odbc, true});
     ASSERT_EQ(built.exitCode, 0) << built.output.left(6000).toStdString();
 
     const QString customers = GetParam() == FixtureDatabase::Postgres ? QStringLiteral(R"(SELECT * FROM shop."Customers")")

@@ -80,23 +80,11 @@ TEST_P(DotNetOverloadedRoutines, EachOverloadsPageCompilesAndCallsItsOwnRoutine)
     }
     // The shared functions as generated, their data set read by the harness, reaching the
     // database over ODBC.
-    static const QRegularExpression getDataSet(QStringLiteral(R"((public static DataSet GetDataSet\(string ConnectionString, string SqlString\)\s*\{))"));
-    QString shared = fixture->files.value(QStringLiteral("KavoSharedFunctions.cs"));
-    ASSERT_TRUE(shared.contains(getDataSet));
-    sources.insert(QStringLiteral("KavoSharedFunctions.cs"),
-                   dotnet::odbcClient(shared.replace(getDataSet, QStringLiteral("\\1 return PageHarness.Query(ConnectionString, SqlString);"))));
-    sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
-    sources.insert(QStringLiteral("PageHarness.cs"), QString::fromUtf8(dotnet::pageHarness));
-    sources.insert(QStringLiteral("OdbcData.cs"), QString::fromUtf8(dotnet::odbcDataHarness));
-    sources.insert(QStringLiteral("PageHarness.exe.config"),
-                   QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
-                       .arg(fixture->connectionString.toHtmlEscaped()));
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    dotnet::writeFiles(folder.path(), sources);
-    QStringList compiled = dotnet::filesEndingWith(sources, QStringLiteral(".cs")).keys();
-    compiled << QStringLiteral("-r:System.Core.dll") << QStringLiteral("-main:PageHarness");
-    const dotnet::ProcessResult built = dotnet::compileCSharp(folder.path(), compiled, "exe", "PageHarness.exe");
+    const dotnet::ProcessResult built = dotnet::buildHarness(
+        folder.path(), dotnet::Harness::Page,
+        {sources, dotnet::odbcClient(fixture->files.value(QStringLiteral("KavoSharedFunctions.cs"))), fixture->connectionString});
     ASSERT_EQ(built.exitCode, 0) << built.output.left(6000).toStdString();
 
     const dotnet::ProcessResult ran = dotnet::runTool(QStringLiteral("mono"), arguments, folder.path());

@@ -4,28 +4,112 @@
 // generated files it runs.
 #pragma once
 
+#include "tests/generator/builtin/dotnet/DotNetTools.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
 namespace dotnet {
 
 // Fills a data set with a statement's rows over ODBC, the one way every harness reads rows in
-// place of the sites' data providers. The SQLite driver gives a name's length in bytes: a name
-// with letters beyond ASCII (№, ℃, 分類) arrives followed by its ending NUL and whatever the
-// driver's buffer held after it, which is cut here, so a grid's column bound to the name finds
-// its field.
+// place of the sites' data providers: a table per result set that has columns, named as a data
+// adapter names them. The SQLite driver gives a name's length in bytes: a name with letters beyond
+// ASCII (№, ℃, 分類) arrives followed by its ending NUL and whatever the driver's buffer held after
+// it, which is cut here, so a grid's column bound to the name finds its field.
+// A time is read as the sites' providers read it, not as Mono's ODBC reader does (it keeps no
+// fraction of a second, reads PostgreSQL's 24:00:00 as a day and cannot read a MariaDB duration
+// beyond a day or below zero): from the text the driver gives, as a duration to the tick. Where
+// SQLite holds a time column's text that is no time of day ('7:05', 'noon'), the column is read
+// as the texts stored, as a provider of SQLite's values gives them.
 inline const char *const odbcDataHarness = R"cs(
+using System;
+using System.Collections;
 using System.Data;
 using System.Data.Odbc;
+using System.Globalization;
+using System.Reflection;
+using System.Text.RegularExpressions;
 
 public class OdbcData
 {
+	const BindingFlags All = BindingFlags.Instance | BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic;
+
+	// A field's value as the driver's text, null for none. It is asked for as text first: the
+	// reader keeps the first value it reads of a field.
+	static string DriverText(OdbcDataReader reader, int field)
+	{
+		Type typeMap = typeof(OdbcConnection).Assembly.GetType("System.Data.Odbc.TypeMap", true);
+		object text = typeMap.GetMethod("FromOdbcType", All).Invoke(null, new object[] { OdbcType.NVarChar });
+		MethodInfo getValue = typeof(OdbcDataReader).GetMethod("GetValue", All, null, new Type[] { typeof(int), typeMap }, null);
+		return getValue.Invoke(reader, new object[] { field, text }) as string;
+	}
+
+	// A time the driver writes ("-12:30:00", "100:00:00.5", "24:00:00") as a duration; null for
+	// a text in any other form.
+	static object Duration(string text)
+	{
+		Match m = Regex.Match(text, @"^(-?)([0-9][0-9]+):([0-9][0-9]):([0-9][0-9])(\.([0-9]{1,7})[0-9]*)?$");
+		if (!m.Success)
+			return null;
+		long ticks = (long.Parse(m.Groups[2].Value) * 3600 + long.Parse(m.Groups[3].Value) * 60 + long.Parse(m.Groups[4].Value)) * TimeSpan.TicksPerSecond;
+		if (m.Groups[6].Success)
+			ticks += long.Parse(m.Groups[6].Value.PadRight(7, '0'), CultureInfo.InvariantCulture);
+		return new TimeSpan(m.Groups[1].Value == "-" ? -ticks : ticks);
+	}
+
 	public static DataSet Fill(string connection, string sql)
 	{
 		DataSet ds = new DataSet();
 		using (OdbcConnection conn = new OdbcConnection(connection))
-			new OdbcDataAdapter(sql, conn).Fill(ds);
-		foreach (DataTable table in ds.Tables)
-			foreach (DataColumn column in table.Columns)
-				if (column.ColumnName.IndexOf('\0') >= 0)
-					column.ColumnName = column.ColumnName.Substring(0, column.ColumnName.IndexOf('\0'));
+		{
+			conn.Open();
+			using (OdbcDataReader reader = new OdbcCommand(sql, conn).ExecuteReader())
+			{
+				do
+				{
+					if (reader.FieldCount == 0)
+						continue;
+					DataTable table = new DataTable(ds.Tables.Count == 0 ? "Table" : "Table" + ds.Tables.Count);
+					bool[] times = new bool[reader.FieldCount];
+					for (int i = 0; i < reader.FieldCount; ++i)
+					{
+						string name = reader.GetName(i);
+						if (name.IndexOf('\0') >= 0)
+							name = name.Substring(0, name.IndexOf('\0'));
+						string unique = name;
+						for (int n = 1; table.Columns.Contains(unique); ++n)
+							unique = name + n;
+						times[i] = reader.GetFieldType(i) == typeof(TimeSpan);
+						table.Columns.Add(unique, reader.GetFieldType(i));
+					}
+					ArrayList rows = new ArrayList();
+					while (reader.Read())
+					{
+						object[] values = new object[reader.FieldCount];
+						for (int i = 0; i < reader.FieldCount; ++i)
+							values[i] = times[i] ? (object)DriverText(reader, i) : reader.GetValue(i);
+						rows.Add(values);
+					}
+					for (int i = 0; i < times.Length; ++i)
+					{
+						if (!times[i])
+							continue;
+						bool durations = true;
+						foreach (object[] values in rows)
+							durations = durations && (values[i] == null || Duration((string)values[i]) != null);
+						if (!durations)
+							table.Columns[i].DataType = typeof(string);
+						foreach (object[] values in rows)
+							values[i] = values[i] == null ? DBNull.Value : durations ? Duration((string)values[i]) : values[i];
+					}
+					foreach (object[] values in rows)
+						table.Rows.Add(values);
+					ds.Tables.Add(table);
+				} while (reader.NextResult());
+			}
+		}
 		return ds;
 	}
 }
@@ -293,7 +377,8 @@ public class PageHarness
 // Runs a list page's own code without a web server: its controls are built from its markup, the
 // request carries the query string given, the text boxes take the edits ("field=text"), its
 // LoadData builds the statement (run over ODBC by the shared functions' data set) and binds the
-// grid, which is printed as "GRID|html". Arguments: markup file, class, query string, edits.
+// grid, which is printed as "GRID|html", then each label it shows as "LABEL|field|html". Arguments:
+// markup file, class, query string, edits.
 inline const char *const listHarness = R"cs(
 using System;
 using System.Collections;
@@ -346,8 +431,92 @@ public class ListHarness
 		if (grid.Visible)
 			grid.RenderControl(new HtmlTextWriter(html));
 		Console.WriteLine("GRID|" + html.ToString().Replace("\r", "").Replace("\n", ""));
+		foreach (FieldInfo f in t.GetFields(All))
+		{
+			Label label = f.GetValue(page) as Label;
+			if (label == null || !label.Visible)
+				continue;
+			StringWriter text = new StringWriter();
+			label.RenderControl(new HtmlTextWriter(text));
+			Console.WriteLine("LABEL|" + f.Name + "|" + text.ToString().Replace("\r", "").Replace("\n", ""));
+		}
 	}
 }
 )cs";
+
+// The rows of a grid a harness printed, "a|b" each, the heading row first, cells decoded (the
+// blank a NULL gives as the empty text).
+inline QStringList gridRows(const QString &html)
+{
+    static const QRegularExpression row(QStringLiteral(R"(<tr[^>]*>(.*?)</tr>)"));
+    static const QRegularExpression cell(QStringLiteral(R"(<td[^>]*>(.*?)</td>)"));
+    QStringList out;
+    for (auto rows = row.globalMatch(html); rows.hasNext();) {
+        QStringList cells;
+        for (auto it = cell.globalMatch(rows.next().captured(1)); it.hasNext();) {
+            QString value = it.next().captured(1);
+            value.replace(QLatin1String("&nbsp;"), QString()).replace(QLatin1String("&lt;"), QLatin1String("<"));
+            value.replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+            cells << value;
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// The programs that run generated pages: the page harness (pages of any kind, with a key) and the
+// list harness (one list page with a search).
+enum class Harness { Page, List };
+
+inline QString harnessName(Harness harness)
+{
+    return harness == Harness::Page ? QStringLiteral("PageHarness") : QStringLiteral("ListHarness");
+}
+
+// What a harness program is built with: the generated pages it runs and the site's shared
+// functions, as the test has them read (made to reach the database over ODBC or not), and the
+// ODBC connection string the site's configuration gives for the "Main" connection.
+struct HarnessSite
+{
+    QMap<QString, QString> pages; // each page's markup and code, by file name
+    QString sharedFunctions;
+    QString connection;
+    // Whether the COM+ pages' business services are stood in for, their rows read by the harness.
+    bool businessServices = false;
+};
+
+// Writes the site's pages into folder with the harness and compiles them into "<harness>.exe": the
+// shared functions' data set (and the stand-in business services' rows) is read by the harness,
+// which prints each statement run. Returns the compiler's result; a site whose shared functions
+// have no data set to read fails without a compile.
+inline ProcessResult buildHarness(const QString &folder, Harness harness, const HarnessSite &site)
+{
+    static const QRegularExpression getDataSet(
+        QStringLiteral(R"((public static DataSet GetDataSet\(string ConnectionString, string SqlString\)\s*\{))"));
+    const QString name = harnessName(harness);
+    if (!site.sharedFunctions.contains(getDataSet))
+        return {-1, QStringLiteral("the shared functions have no GetDataSet")};
+    QMap<QString, QString> sources = site.pages;
+    sources.insert(QStringLiteral("KavoSharedFunctions.cs"),
+                   QString(site.sharedFunctions).replace(getDataSet, QStringLiteral("\\1 return %1.Query(ConnectionString, SqlString);").arg(name)));
+    if (site.businessServices) {
+        QString stub = businessServicesStub(QStringLiteral("SampleShop"), sources);
+        stub.replace(QLatin1String("public DataSet GetFromSQL(string c, string sql) { return new DataSet(); }"),
+                     QLatin1String("public DataSet GetFromSQL(string c, string sql) { return PageHarness.Query(c, sql); }"));
+        stub.replace(QLatin1String("public DataSet GetRecord(string c, params string[] keys) { return new DataSet(); }"),
+                     QLatin1String("public DataSet GetRecord(string c, params string[] keys) { return PageHarness.Record(c); }"));
+        sources.insert(QStringLiteral("BusinessServicesStub.cs"), stub);
+    }
+    sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(markupHarness));
+    sources.insert(name + QStringLiteral(".cs"), QString::fromUtf8(harness == Harness::Page ? pageHarness : listHarness));
+    sources.insert(QStringLiteral("OdbcData.cs"), QString::fromUtf8(odbcDataHarness));
+    sources.insert(name + QStringLiteral(".exe.config"),
+                   QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
+                       .arg(site.connection.toHtmlEscaped()));
+    writeFiles(folder, sources);
+    QStringList compiled = filesEndingWith(sources, QStringLiteral(".cs")).keys();
+    compiled << QStringLiteral("-r:System.Core.dll") << QStringLiteral("-main:") + name;
+    return compileCSharp(folder, compiled, "exe", name + QStringLiteral(".exe"));
+}
 
 } // namespace dotnet

@@ -17,26 +17,6 @@ struct ProcedureRowsSite : ExtractedFixture
     QMap<QString, QString> files;
 };
 
-// The rows of a grid the harness printed, "a|b" each, the heading row first, cells decoded (the
-// blank a NULL gives as the empty text).
-QStringList gridRows(const QString &html)
-{
-    static const QRegularExpression row(QStringLiteral(R"(<tr[^>]*>(.*?)</tr>)"));
-    static const QRegularExpression cell(QStringLiteral(R"(<td[^>]*>(.*?)</td>)"));
-    QStringList out;
-    for (auto rows = row.globalMatch(html); rows.hasNext();) {
-        QStringList cells;
-        for (auto it = cell.globalMatch(rows.next().captured(1)); it.hasNext();) {
-            QString value = it.next().captured(1);
-            value.replace(QLatin1String("&nbsp;"), QString()).replace(QLatin1String("&lt;"), QLatin1String("<"));
-            value.replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&amp;"), QLatin1String("&"));
-            cells << value;
-        }
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
 } // namespace
 
 class DotNetProcedureRows : public ExtractedFixtureTest<ProcedureRowsSite>
@@ -71,23 +51,11 @@ TEST_P(DotNetProcedureRows, EachPageListsTheFirstResultSetItsProcedureReturns)
         classes << pageClass.match(code).captured(1);
         arguments << page << classes.last() << QString::fromLatin1(call.argument);
     }
-    static const QRegularExpression getDataSet(QStringLiteral(R"((public static DataSet GetDataSet\(string ConnectionString, string SqlString\)\s*\{))"));
-    QString shared = fixture->files.value(QStringLiteral("KavoSharedFunctions.cs"));
-    ASSERT_TRUE(shared.contains(getDataSet));
-    sources.insert(QStringLiteral("KavoSharedFunctions.cs"),
-                   dotnet::odbcClient(shared.replace(getDataSet, QStringLiteral("\\1 return PageHarness.Query(ConnectionString, SqlString);"))));
-    sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
-    sources.insert(QStringLiteral("PageHarness.cs"), QString::fromUtf8(dotnet::pageHarness));
-    sources.insert(QStringLiteral("OdbcData.cs"), QString::fromUtf8(dotnet::odbcDataHarness));
-    sources.insert(QStringLiteral("PageHarness.exe.config"),
-                   QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
-                       .arg(fixture->connectionString.toHtmlEscaped()));
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    dotnet::writeFiles(folder.path(), sources);
-    QStringList compiled = dotnet::filesEndingWith(sources, QStringLiteral(".cs")).keys();
-    compiled << QStringLiteral("-r:System.Core.dll") << QStringLiteral("-main:PageHarness");
-    const dotnet::ProcessResult built = dotnet::compileCSharp(folder.path(), compiled, "exe", "PageHarness.exe");
+    const dotnet::ProcessResult built = dotnet::buildHarness(
+        folder.path(), dotnet::Harness::Page,
+        {sources, dotnet::odbcClient(fixture->files.value(QStringLiteral("KavoSharedFunctions.cs"))), fixture->connectionString});
     ASSERT_EQ(built.exitCode, 0) << built.output.left(6000).toStdString();
 
     const dotnet::ProcessResult ran = dotnet::runTool(QStringLiteral("mono"), arguments, folder.path());
@@ -112,7 +80,7 @@ TEST_P(DotNetProcedureRows, EachPageListsTheFirstResultSetItsProcedureReturns)
         }
         ASSERT_EQ(grids.size(), 1) << ran.output.toStdString();
         EXPECT_TRUE(grids.first().startsWith(classes[i] + QStringLiteral("|grd"))) << grids.first().toStdString();
-        EXPECT_EQ(gridRows(grids.first()), QStringList(QString::fromLatin1(call.columns)) + call.rows) << grids.first().toStdString();
+        EXPECT_EQ(dotnet::gridRows(grids.first()), QStringList(QString::fromLatin1(call.columns)) + call.rows) << grids.first().toStdString();
     }
 }
 

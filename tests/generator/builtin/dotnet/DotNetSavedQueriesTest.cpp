@@ -72,27 +72,14 @@ protected:
             ADD_FAILURE() << "no " << page.toStdString() << " in " << QStringList(site.keys()).join(' ').toStdString();
             return false;
         }
-        static const QRegularExpression getDataSet(
-            QStringLiteral(R"((public static DataSet GetDataSet\(string ConnectionString, string SqlString\)\s*\{))"));
-        QMap<QString, QString> sources;
-        sources.insert(QStringLiteral("List.aspx"), site.value(page));
-        sources.insert(QStringLiteral("List.aspx.cs"), dotnet::odbcClient(site.value(page + QStringLiteral(".cs"))));
-        sources.insert(QStringLiteral("KavoSharedFunctions.cs"),
-                       dotnet::odbcClient(site.value(QStringLiteral("KavoSharedFunctions.cs")))
-                           .replace(getDataSet, QStringLiteral("\\1 return ListHarness.Query(ConnectionString, SqlString);")));
-        sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
-        sources.insert(QStringLiteral("ListHarness.cs"), QString::fromUtf8(dotnet::listHarness));
-        sources.insert(QStringLiteral("OdbcData.cs"), QString::fromUtf8(dotnet::odbcDataHarness));
+        QMap<QString, QString> pages;
+        pages.insert(QStringLiteral("List.aspx"), site.value(page));
+        pages.insert(QStringLiteral("List.aspx.cs"), dotnet::odbcClient(site.value(page + QStringLiteral(".cs"))));
         const QString odbc = GetParam() == FixtureDatabase::Sqlite
                                  ? QStringLiteral("Driver={SQLite3};Database=") + fixture->folder.filePath(QStringLiteral("fixture.db"))
                                  : fixture->connectionString;
-        sources.insert(QStringLiteral("ListHarness.exe.config"),
-                       QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
-                           .arg(odbc.toHtmlEscaped()));
-        dotnet::writeFiles(folder.path(), sources);
-        QStringList compiled = dotnet::filesEndingWith(sources, QStringLiteral(".cs")).keys();
-        compiled << QStringLiteral("-r:System.Core.dll") << QStringLiteral("-main:ListHarness");
-        const dotnet::ProcessResult built = dotnet::compileCSharp(folder.path(), compiled, "exe", "ListHarness.exe");
+        const dotnet::ProcessResult built = dotnet::buildHarness(
+            folder.path(), dotnet::Harness::List, {pages, dotnet::odbcClient(site.value(QStringLiteral("KavoSharedFunctions.cs"))), odbc});
         EXPECT_EQ(built.exitCode, 0) << built.output.left(6000).toStdString();
         return built.exitCode == 0;
     }

@@ -45,8 +45,6 @@ protected:
     // database over ODBC; null when they do not compile (the failure is kept).
     std::shared_ptr<QTemporaryDir> buildListPages(TextSites &made) const
     {
-        static const QRegularExpression getDataSet(
-            QStringLiteral(R"((public static DataSet GetDataSet\(string ConnectionString, string SqlString\)\s*\{))"));
         QMap<QString, QString> sources;
         for (const savedtexts::Query &query : savedtexts::queries(GetParam())) {
             const QString page = query.pageName() + QStringLiteral("_List");
@@ -58,23 +56,13 @@ protected:
             sources.insert(page + QStringLiteral(".aspx"), markup);
             sources.insert(page + QStringLiteral(".aspx.cs"), dotnet::odbcClient(made.csharp.value(page + QStringLiteral(".aspx.cs"))));
         }
-        sources.insert(QStringLiteral("KavoSharedFunctions.cs"),
-                       dotnet::odbcClient(made.csharp.value(QStringLiteral("KavoSharedFunctions.cs")))
-                           .replace(getDataSet, QStringLiteral("\\1 return ListHarness.Query(ConnectionString, SqlString);")));
-        sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
-        sources.insert(QStringLiteral("ListHarness.cs"), QString::fromUtf8(dotnet::listHarness));
-        sources.insert(QStringLiteral("OdbcData.cs"), QString::fromUtf8(dotnet::odbcDataHarness));
         const QString odbc = GetParam() == FixtureDatabase::Sqlite
                                  ? QStringLiteral("Driver={SQLite3};Database=") + made.folder.filePath(QStringLiteral("fixture.db"))
                                  : made.connectionString;
-        sources.insert(QStringLiteral("ListHarness.exe.config"),
-                       QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
-                           .arg(odbc.toHtmlEscaped()));
         auto folder = std::make_shared<QTemporaryDir>();
-        dotnet::writeFiles(folder->path(), sources);
-        QStringList compiled = dotnet::filesEndingWith(sources, QStringLiteral(".cs")).keys();
-        compiled << QStringLiteral("-r:System.Core.dll") << QStringLiteral("-main:ListHarness");
-        const dotnet::ProcessResult built = dotnet::compileCSharp(folder->path(), compiled, "exe", "ListHarness.exe");
+        const dotnet::ProcessResult built = dotnet::buildHarness(
+            folder->path(), dotnet::Harness::List,
+            {sources, dotnet::odbcClient(made.csharp.value(QStringLiteral("KavoSharedFunctions.cs"))), odbc});
         if (built.exitCode != 0) {
             made.buildFailure = built.output.left(6000);
             return nullptr;

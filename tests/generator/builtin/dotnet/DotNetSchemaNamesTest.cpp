@@ -281,31 +281,11 @@ TEST_P(DotNetSchemaNames, NamesakePagesReadTheirOwnSchemasTables)
             sources.insert(markup + QStringLiteral(".cs"), site.value(markup + QStringLiteral(".cs")));
             arguments << markup << run.file(name) << QString::fromUtf8(page.key);
         }
-        static const QRegularExpression getDataSet(
-            QStringLiteral(R"((public static DataSet GetDataSet\(string ConnectionString, string SqlString\)\s*\{))"));
-        QString shared = site.value(QStringLiteral("KavoSharedFunctions.cs"));
-        ASSERT_TRUE(shared.contains(getDataSet));
-        sources.insert(QStringLiteral("KavoSharedFunctions.cs"),
-                       shared.replace(getDataSet, QStringLiteral("\\1 return PageHarness.Query(ConnectionString, SqlString);")));
-        QString stub = dotnet::businessServicesStub(QStringLiteral("SampleShop"), sources);
-        stub.replace(QLatin1String("public DataSet GetFromSQL(string c, string sql) { return new DataSet(); }"),
-                     QLatin1String("public DataSet GetFromSQL(string c, string sql) { return PageHarness.Query(c, sql); }"));
-        stub.replace(QLatin1String("public DataSet GetRecord(string c, params string[] keys) { return new DataSet(); }"),
-                     QLatin1String("public DataSet GetRecord(string c, params string[] keys) { return PageHarness.Record(c); }"));
-        sources.insert(QStringLiteral("BusinessServicesStub.cs"), stub);
-        sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
-        sources.insert(QStringLiteral("PageHarness.cs"), QString::fromUtf8(dotnet::pageHarness));
-        sources.insert(QStringLiteral("OdbcData.cs"), QString::fromUtf8(dotnet::odbcDataHarness));
-        sources.insert(QStringLiteral("PageHarness.exe.config"),
-                       QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
-                           .arg(fixture->connectionString.toHtmlEscaped()));
-
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
-        dotnet::writeFiles(folder.path(), sources);
-        QStringList compiled = dotnet::filesEndingWith(sources, QStringLiteral(".cs")).keys();
-        compiled << QStringLiteral("-r:System.Core.dll") << QStringLiteral("-main:PageHarness");
-        const dotnet::ProcessResult built = dotnet::compileCSharp(folder.path(), compiled, "exe", "PageHarness.exe");
+        const dotnet::ProcessResult built = dotnet::buildHarness(
+            folder.path(), dotnet::Harness::Page,
+            {sources, site.value(QStringLiteral("KavoSharedFunctions.cs")), fixture->connectionString, true});
         ASSERT_EQ(built.exitCode, 0) << built.output.left(6000).toStdString();
         const dotnet::ProcessResult ran = dotnet::runTool(QStringLiteral("mono"), arguments, folder.path());
         ASSERT_EQ(ran.exitCode, 0) << ran.output.right(6000).toStdString();

@@ -202,16 +202,16 @@ inline QString blockFault(const QString &text)
 
 // The pieces of a statement that builds SQL that are neither literals, nor encoded or checked
 // values, nor the statement's own parts; statements are those that assign or append to strSQL,
-// strCriteria, strWord or strSet (an update's list of columns and values). Literals are read as
-// the file's language reads them, so a quoted name inside one ("shop.""Customers""" in VB.NET,
-// "shop.\"Customers\"" in C#) is part of the text.
+// strCriteria, strWord, strSet (an update's list of columns and values) or strTimeCondition (a
+// searched time's condition). Literals are read as the file's language reads them, so a quoted
+// name inside one ("shop.""Customers""" in VB.NET, "shop.\"Customers\"" in C#) is part of the text.
 inline QStringList unencodedSqlPieces(const QString &text, Language language)
 {
     static const QRegularExpression statement(QStringLiteral(
-        R"(^\s*(?:If .* Then\s+)?(?:Dim\s+|string\s+)?(strSQL|strCriteria|strWord|strSet)(?:\s+as\s+string)?\s*[+&]?=\s*(.*?);?\s*$)"),
+        R"(^\s*(?:If .* Then\s+)?(?:Dim\s+|string\s+)?(strSQL|strCriteria|strWord|strSet|strTimeCondition)(?:\s+as\s+string)?\s*[+&]?=\s*(.*?);?\s*$)"),
                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression safe(QStringLiteral(
-        R"(^((KavoSharedFunctions\.)?(SqlEncode|SqlNumber|SqlBoolean)\(.*\)|DateTime\.Parse\(\w+\.Text\)\.ToString\(\)|strClause|strCriteria|strWord|strSet(\.Substring\(1\))?|strTieBreak(\.Substring\(2\))?)$)"));
+        R"(^((KavoSharedFunctions\.)?(SqlEncode|SqlNumber|SqlBoolean|SqlSearchedTime)\(.*\)|DateTime\.Parse\(\w+\.Text\)\.ToString\(\)|strClause|strCriteria|strWord|strTimeCondition|strSet(\.Substring\(1\))?|strTieBreak(\.Substring\(2\))?)$)"));
     const auto isLiteral = [language](const QString &piece) {
         const bool verbatim = language == Language::CSharp && piece.startsWith(QLatin1String("@\""));
         return (piece.startsWith(QLatin1Char('"')) || verbatim) && literalEnd(piece, 0, language) == piece.size();

@@ -410,10 +410,10 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
             std::optional<PlannedReads> reads =
                 plannedReads(asking.provider(), statement, *place, own ? QString() : settingOf(session),
                              facts && facts->visible ? facts->family : std::nullopt);
-            // A record set no host named a session for (a generated page's) is the program's own
-            // reading of a parent table: a row is written through it, as psql writes, where the
-            // values shown find it alone among the rows of the parent and its inheriting tables.
-            if (own && reads && reads->reads == 1 && !reads->inheritors.isEmpty()) {
+            // A parent table read with the tables inheriting from it: a row is written through the
+            // parent, as psql writes it, where the values shown find it alone among the rows of the
+            // parent and its inheriting tables (the write is undone and refused otherwise).
+            if (reads && reads->reads == 1 && !reads->inheritors.isEmpty()) {
                 plan.inheritors = reads->inheritors;
                 reads->inheritors.clear();
             }

@@ -1,11 +1,11 @@
 // Whether the results grid takes typing is decided by what the database reads: a view joined to
-// its own table, a self-join written with quotes the session reads as a name, a parent table read
-// with the tables inheriting from it, a compound or recursive query, a join of two tables, a
-// common table expression, DISTINCT rows, a sequence and a generated column are read-only with
-// the reason under the grid; a column named minus, a table named with its own quote, a table
+// its own table, a self-join written with quotes the session reads as a name, a compound or
+// recursive query, a join of two tables, a common table expression, DISTINCT rows, a sequence and
+// a generated column are read-only with the reason under the grid; a column named minus, a table named with its own quote, a table
 // joined to a view of itself showing its own columns, partitioned tables (a key typed moving the
 // row), a table with a rule, a keyless table and a date key are written, exactly the shown row,
-// as the database's own client writes it. A second session reads every table before and after.
+// as the database's own client writes it; a parent table's row whose values a row of its child
+// holds too is written nowhere. A second session reads every table before and after.
 #include "generator/ui/query/QueryResultsModel.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
@@ -199,8 +199,9 @@ TEST_F(QueryReadOnce, OnPostgresInheritanceCompoundsJoinsSequencesAndGeneratedCo
          QStringLiteral("2020-02-02 02:02:02+00")},
         {"a table without a key", QStringLiteral("SELECT a, v FROM kl ORDER BY a"), 1, {}, {{klRows, {"1|X", "2|b"}}}, {}},
         {"a key of a date and a number", QStringLiteral("SELECT d, n, v FROM dk"), 2, {}, {{dkRows, {"2020-01-02|1|X"}}}, {}},
-        {"a parent read with its inheriting tables", QStringLiteral("SELECT id, v FROM par"), 1,
-         QStringLiteral("tables that inherit from it"), {}, {}},
+        // psql's UPDATE of par by the values shown would change the parent's row and the child's.
+        {"a parent read with its inheriting tables, a row of each holding the values shown",
+         QStringLiteral("SELECT id, v FROM par"), 1, {}, {}, {}, QStringLiteral("X"), QStringLiteral("more than one row")},
         {"a compound query", QStringLiteral("SELECT id, name FROM t UNION SELECT id, w FROM u ORDER BY 1"), 1,
          QStringLiteral("compound query (UNION)"), {}, {}},
         {"a join of two tables", QStringLiteral("SELECT t.id, u.w FROM t JOIN u ON u.id = t.id"), 1,

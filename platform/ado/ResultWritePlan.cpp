@@ -402,10 +402,11 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     std::optional<TableFacts> facts;
     if (postgres)
         facts = askTable(asking, *place);
+    bool distinct = false;
     if (text) {
         for (const SqlReader &reader : readings)
             if (plan.reason.isEmpty())
-                plan.reason = uncertainOrigin(statement, reader, table);
+                plan.reason = uncertainOrigin(statement, reader, table, &distinct);
         if (plan.reason.isEmpty()) {
             std::optional<PlannedReads> reads =
                 plannedReads(asking.provider(), statement, *place, own ? QString() : settingOf(session),
@@ -509,6 +510,13 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
             break;
         }
         plan.key << int(at - columns.cbegin());
+    }
+    // DISTINCT rows that hold the table's whole key are one stored row each.
+    if (distinct && plan.key.isEmpty()) {
+        plan.rowsWritable = false;
+        plan.writable.assign(size_t(count), false);
+        plan.reason = distinctReason();
+        return plan;
     }
     if (!plan.key.isEmpty()) {
         ProviderConnection &writer = session.provider();

@@ -3,6 +3,7 @@
 // grid then shows what the database stored; otherwise nothing is written and the window says why.
 // Every case runs on each engine it applies to (SQLite built in and through its ODBC driver,
 // PostgreSQL, MariaDB), a second session reading the tables before and after the edit.
+#include "platform/forms/Screenshot.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
 #include "tests/support/MariadbRoads.h"
@@ -12,6 +13,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTableView>
 
 #include <functional>
@@ -186,6 +188,9 @@ protected:
             settleWindow();
             said = messages.messages().isEmpty() ? QString() : messages.lastPrompt();
         }
+        screenshotIfAsked(*frame, QStringLiteral("query-edited-row-%1-%2")
+                                      .arg(QLatin1String(target.name), QLatin1String(c.name))
+                                      .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-")));
         switch (c.outcome) {
         case Outcome::Written:
         case Outcome::Noted:

@@ -499,7 +499,6 @@ TEST_F(QueryEditedRow, EachKindOfTableIsWrittenAsItsOwnClientWritesIt)
          {}, QStringLiteral("SELECT id, a AS v FROM t ORDER BY id"), {}, {}, 0, 1, QStringLiteral("EDIT"),
          Outcome::Written, {}, {"1|X", "2|Y"}, {"1|EDIT", "2|Y"}, QStringLiteral("SELECT id, a FROM t ORDER BY id"),
          {"1|EDIT", "2|Y"}},
-        // t made again as another kind of table, holding the rows every case starts from.
         {"a unique key only", Everywhere, remade(QStringLiteral("CREATE TABLE t (id INT NOT NULL UNIQUE, v VARCHAR(20))")),
          {}, shownT, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
         {"a key of a number and a date", Everywhere,

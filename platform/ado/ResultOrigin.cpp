@@ -270,7 +270,12 @@ bool shownFromOneReading(const QString &statement, const SqlReader &reader, cons
     return readers == 1 && ofTable;
 }
 
-QString uncertainOrigin(const QString &statement, const SqlReader &reader, const QString &table)
+QString distinctReason()
+{
+    return QStringLiteral("Read-only: the rows are DISTINCT, so a row shown may stand for several stored rows.");
+}
+
+QString uncertainOrigin(const QString &statement, const SqlReader &reader, const QString &table, bool *distinct)
 {
     const StatementWords words(statement, reader);
     const QString name = table.toUpper();
@@ -282,8 +287,11 @@ QString uncertainOrigin(const QString &statement, const SqlReader &reader, const
         return QStringLiteral("Read-only: %1 is the query's name for the rows of a common table expression (WITH), "
                               "not a stored table.")
             .arg(table);
-    if (distinctRows(words))
-        return QStringLiteral("Read-only: the rows are DISTINCT, so a row shown may stand for several stored rows.");
+    if (distinctRows(words)) {
+        if (!distinct)
+            return distinctReason();
+        *distinct = true;
+    }
 
     const Readings readings = readingsOf(words);
     QHash<QString, int> reads;

@@ -16,8 +16,14 @@
 namespace ado {
 
 // Why the rows that statement reads from table cannot be written back, in the user's words; empty
-// where the statement reads the table once, by its name, and returns its rows as stored.
-QString uncertainOrigin(const QString &statement, const SqlReader &reader, const QString &table);
+// where the statement reads the table once, by its name, and returns its rows as stored. Where
+// distinct is given, DISTINCT rows are told there instead of refused (they are one stored row each
+// where they hold the table's whole key, which the caller knows).
+QString uncertainOrigin(const QString &statement, const SqlReader &reader, const QString &table,
+                        bool *distinct = nullptr);
+
+// Why DISTINCT rows that do not hold their table's whole key are not written back.
+QString distinctReason();
 
 // How many times the statement's text reads a table of that name (upper- or lower-case alike) in
 // its FROM lists; a name qualified with another database or schema than qualifier is another

@@ -431,10 +431,11 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
         facts = askTable(asking, *place);
         asked = true;
     }
+    bool distinct = false;
     if (text) {
         for (const SqlReader &reader : readings)
             if (plan.reason.isEmpty())
-                plan.reason = uncertainOrigin(statement, reader, table);
+                plan.reason = uncertainOrigin(statement, reader, table, &distinct);
         if (plan.reason.isEmpty()) {
             if (engine == WriteEngine::MariaDB)
                 askFacts();
@@ -443,10 +444,10 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
                     ? std::optional<PlannedReads>(PlannedReads{1, {}, true})
                     : plannedReads(asking.provider(), statement, *place, own ? QString() : settingOf(session),
                                    facts && facts->visible ? facts->family : std::nullopt);
-            // A record set no host named a session for (a generated page's) is the program's own
-            // reading of a parent table: a row is written through it, as psql writes, where the
-            // values shown find it alone among the rows of the parent and its inheriting tables.
-            if (own && reads && reads->reads == 1 && !reads->inheritors.isEmpty()) {
+            // A parent table read with the tables inheriting from it: a row is written through the
+            // parent, as psql writes it, where the values shown find it alone among the rows of the
+            // parent and its inheriting tables (the write is undone and refused otherwise).
+            if (reads && reads->reads == 1 && !reads->inheritors.isEmpty()) {
                 plan.inheritors = reads->inheritors;
                 reads->inheritors.clear();
             }
@@ -535,6 +536,13 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
             break;
         }
         plan.key << int(at - columns.cbegin());
+    }
+    // DISTINCT rows that hold the table's whole key are one stored row each.
+    if (distinct && plan.key.isEmpty()) {
+        plan.rowsWritable = false;
+        plan.writable.assign(size_t(count), false);
+        plan.reason = distinctReason();
+        return plan;
     }
     if (!plan.key.isEmpty()) {
         ProviderConnection &writer = session.provider();

@@ -23,7 +23,9 @@ QList<TableKind> kindsOf(FixtureDatabase database)
                 {"kind_norowid", "a table WITHOUT ROWID"},
                 {"kind_strict", "a STRICT table"},
                 {"kind_datekey", "a composite key with a date"},
-                {"kind_trigger", "a table with a trigger"}};
+                {"kind_trigger", "a table with a trigger"},
+                {"kind_auto", "a key the database numbers"},
+                {"kind_cascade", "a key other rows refer to"}};
     case FixtureDatabase::Mariadb:
         return {{"kind_plain", "a plain InnoDB table"},
                 {"kind_aria", "an Aria table"},
@@ -31,7 +33,9 @@ QList<TableKind> kindsOf(FixtureDatabase database)
                 {"kind_memory", "a MEMORY table"},
                 {"kind_part", "a partitioned InnoDB table"},
                 {"kind_datekey", "a composite key with a date"},
-                {"kind_trigger", "a table with a trigger"}};
+                {"kind_trigger", "a table with a trigger"},
+                {"kind_auto", "an AUTO_INCREMENT key"},
+                {"kind_cascade", "a key other rows refer to"}};
     case FixtureDatabase::Postgres: break;
     }
     return {};
@@ -48,7 +52,11 @@ QStringList kindStatements(FixtureDatabase database)
             << "CREATE TABLE kind_trigger (id INTEGER PRIMARY KEY, note VARCHAR(20))"
             << "CREATE TABLE kind_log (id INTEGER PRIMARY KEY, what VARCHAR(20))"
             << "CREATE TRIGGER kind_trigger_up AFTER UPDATE ON kind_trigger BEGIN INSERT INTO kind_log (what) "
-               "VALUES (NEW.note); END";
+               "VALUES (NEW.note); END"
+            << "CREATE TABLE kind_auto (id INTEGER PRIMARY KEY AUTOINCREMENT, note VARCHAR(20))"
+            << "CREATE TABLE kind_cascade (id INTEGER PRIMARY KEY, note VARCHAR(20))"
+            << "CREATE TABLE kind_ref (id INTEGER PRIMARY KEY, cascade_id INT REFERENCES kind_cascade (id) ON UPDATE "
+               "CASCADE ON DELETE CASCADE)";
     } else {
         out << "CREATE TABLE kind_plain (id INT PRIMARY KEY, note VARCHAR(20))"
             << "CREATE TABLE kind_aria (id INT PRIMARY KEY, note VARCHAR(20)) ENGINE=Aria"
@@ -60,12 +68,17 @@ QStringList kindStatements(FixtureDatabase database)
             << "CREATE TABLE kind_trigger (id INT PRIMARY KEY, note VARCHAR(20))"
             << "CREATE TABLE kind_log (id INT AUTO_INCREMENT PRIMARY KEY, what VARCHAR(20))"
             << "CREATE TRIGGER kind_trigger_up AFTER UPDATE ON kind_trigger FOR EACH ROW INSERT INTO kind_log (what) "
-               "VALUES (NEW.note)";
+               "VALUES (NEW.note)"
+            << "CREATE TABLE kind_auto (id INT AUTO_INCREMENT PRIMARY KEY, note VARCHAR(20))"
+            << "CREATE TABLE kind_cascade (id INT PRIMARY KEY, note VARCHAR(20))"
+            << "CREATE TABLE kind_ref (id INT PRIMARY KEY, cascade_id INT, FOREIGN KEY (cascade_id) REFERENCES "
+               "kind_cascade (id) ON UPDATE CASCADE ON DELETE CASCADE)";
     }
     for (const TableKind &kind : kindsOf(database))
         out << (QString::fromLatin1(kind.table) == QLatin1String("kind_datekey")
                     ? QStringLiteral("INSERT INTO kind_datekey VALUES (1, '2024-01-02', 'one'), (2, '2024-01-03', 'two')")
                     : QStringLiteral("INSERT INTO %1 VALUES (1, 'one'), (2, 'two')").arg(QLatin1String(kind.table)));
+    out << "INSERT INTO kind_ref VALUES (1, 2)";
     return out;
 }
 
@@ -118,6 +131,9 @@ TEST_P(AspTableKinds, EachKindIsSavedAddedAndDeletedAsItsOwnClientWouldWriteIt)
             const AspPageHost::Values form = fixtureFormValues(shown.output);
             const auto note = std::find_if(form.cbegin(), form.cend(), [](const auto &pair) { return pair.first == QLatin1String("note"); });
             ASSERT_TRUE(note != form.cend() && note->second == QLatin1String("one")) << shown.output.right(3000).toStdString();
+            // Another client brings the table's statistics up to date between the page's read and its save.
+            executeOnFixture(*fixture, GetParam() == FixtureDatabase::Sqlite ? QStringLiteral("ANALYZE")
+                                                                             : QStringLiteral("ANALYZE TABLE %1") + table);
             runPage(host, page, {}, fixtureWith(form, {{"FormAction", "Update"}, {"note", "saved"}}));
             EXPECT_EQ(notes(table), (QStringList{"1|'saved'", "2|'two'"}));
 
@@ -134,10 +150,19 @@ TEST_P(AspTableKinds, EachKindIsSavedAddedAndDeletedAsItsOwnClientWouldWriteIt)
             const AspPageHost::Result third = runPage(host, page, rowQuery(table, 2));
             runPage(host, page, {}, fixtureWith(fixtureFormValues(third.output), {{"FormAction", "Delete"}}));
             EXPECT_EQ(notes(table), (adding ? QStringList{"1|'saved'", "3|'added'"} : QStringList{"1|'saved'"}));
+            if (table == QLatin1String("kind_cascade"))
+                EXPECT_EQ(rawFixtureRows(GetParam(), *fixture, QStringLiteral("kind_ref"), QStringLiteral("id"),
+                                         {QStringLiteral("cascade_id")}),
+                          QStringList()) << "the row referring to the deleted row goes with it";
 
             // As it was, for the next road.
             executeOnFixture(*fixture, QStringLiteral("DELETE FROM %1") + table);
             executeOnFixture(*fixture, kindStatements(GetParam()).filter(QStringLiteral("INTO ") + table + QLatin1Char(' ')).value(0));
+            // The database numbers the next added row after the highest key there now.
+            if (table == QLatin1String("kind_auto"))
+                executeOnFixture(*fixture, GetParam() == FixtureDatabase::Sqlite
+                                               ? QStringLiteral("UPDATE sqlite_sequence SET seq = 2 WHERE name = 'kind_auto'")
+                                               : QStringLiteral("ALTER TABLE kind_auto AUTO_INCREMENT = 1"));
         }
     }
 }

@@ -3,6 +3,7 @@
 // grid then shows what the database stored; otherwise nothing is written and the window says why.
 // Every case runs on each engine it applies to (SQLite built in and through its ODBC driver,
 // PostgreSQL, MariaDB), a second session reading the tables before and after the edit.
+#include "platform/forms/Screenshot.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
 #include "tests/support/MariadbRoads.h"
@@ -12,6 +13,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTableView>
 
 #include <functional>
@@ -150,8 +152,8 @@ protected:
     void check(const EditCase &c, const Target &target)
     {
         SCOPED_TRACE(c.name);
-        for (const char *sql : {"DROP VIEW IF EXISTS vself", "DROP TABLE IF EXISTS t_old", "DROP TABLE IF EXISTS t",
-                                "DROP TABLE IF EXISTS t2"})
+        for (const char *sql : {"DROP VIEW IF EXISTS vself", "DROP TABLE IF EXISTS t_old", "DROP TABLE IF EXISTS t_kid",
+                                "DROP TABLE IF EXISTS t", "DROP TABLE IF EXISTS t2"})
             target.exec(QString::fromLatin1(sql));
         target.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"));
         target.exec(QStringLiteral("INSERT INTO t VALUES (1, 'base1'), (2, 'base2')"));
@@ -186,6 +188,9 @@ protected:
             settleWindow();
             said = messages.messages().isEmpty() ? QString() : messages.lastPrompt();
         }
+        screenshotIfAsked(*frame, QStringLiteral("query-edited-row-%1-%2")
+                                      .arg(QLatin1String(target.name), QLatin1String(c.name))
+                                      .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-")));
         switch (c.outcome) {
         case Outcome::Written:
         case Outcome::Noted:
@@ -424,10 +429,42 @@ TEST_F(QueryEditedRow, ATableThatTookTheNameSinceTheRowsWereReadIsNotWritten)
     });
 }
 
-// Tables users have beside the plain one: each is written as the database's own client writes
-// it, or shown read-only in the database's words.
+// Tables users have beside the plain one (other keys, engines, partitions, inheritance, views, a
+// session's temporary tables, names differing in case, tables kept in order by another client,
+// cascading keys): each is written as the database's own client writes it, or shown read-only or
+// refused in words saying why; nothing is written where the client's UPDATE would reach another
+// row than the one shown.
 TEST_F(QueryEditedRow, EachKindOfTableIsWrittenAsItsOwnClientWritesIt)
 {
+    // t made again as another kind of table with the two rows every case starts from; numbered:
+    // the database gives the keys.
+    const auto remade = [](const QString &create) {
+        return QStringList{QStringLiteral("DROP TABLE t"), create,
+                           QStringLiteral("INSERT INTO t (id, v) VALUES (1, 'base1'), (2, 'base2')")};
+    };
+    const auto numbered = [](const QString &create) {
+        return QStringList{QStringLiteral("DROP TABLE t"), create,
+                           QStringLiteral("INSERT INTO t (v) VALUES ('base1'), ('base2')")};
+    };
+    const QStringList edited{"1|E", "2|base2"};
+    const QString partitioned = QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20)) PARTITION BY RANGE (id) "
+                                               "(PARTITION p0 VALUES LESS THAN (5), PARTITION p1 VALUES LESS THAN MAXVALUE)");
+    const QStringList inherited{QStringLiteral("CREATE TABLE t_kid () INHERITS (t)"),
+                                QStringLiteral("INSERT INTO t_kid VALUES (3, 'kid3')")};
+    const QString viewRows = QStringLiteral("SELECT id, v FROM vself ORDER BY id");
+    // A view whose column its database writes only through a trigger or a rule.
+    const QString computedView = QStringLiteral("CREATE VIEW vself AS SELECT id, v || '' AS v FROM t");
+    const QStringList quotedUpperT{QStringLiteral("DROP TABLE IF EXISTS \"T\""),
+                                   QStringLiteral("CREATE TABLE \"T\" (id INT PRIMARY KEY, v VARCHAR(20))"),
+                                   QStringLiteral("INSERT INTO \"T\" VALUES (1, 'U1'), (2, 'U2')")};
+    const QStringList temporary{QStringLiteral("CREATE TEMPORARY TABLE tt (id INT PRIMARY KEY, v VARCHAR(20))"),
+                                QStringLiteral("INSERT INTO tt VALUES (1, 'base1'), (2, 'base2')")};
+    const QStringList hidingT{QStringLiteral("CREATE TEMPORARY TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"),
+                              QStringLiteral("INSERT INTO t VALUES (1, 'temp1'), (2, 'temp2')")};
+    const QStringList cascading{
+        QStringLiteral("CREATE TABLE t_kid (id INT PRIMARY KEY, tid INT, FOREIGN KEY (tid) REFERENCES t (id) ON UPDATE "
+                       "CASCADE)"),
+        QStringLiteral("INSERT INTO t_kid VALUES (1, 1)")};
     const QStringList upperT{QStringLiteral("DROP TABLE IF EXISTS T"),
                              QStringLiteral("CREATE TABLE T (id INT PRIMARY KEY, v VARCHAR(20))"),
                              QStringLiteral("INSERT INTO T VALUES (1, 'U1'), (2, 'U2')")};
@@ -462,6 +499,108 @@ TEST_F(QueryEditedRow, EachKindOfTableIsWrittenAsItsOwnClientWritesIt)
          {}, QStringLiteral("SELECT id, a AS v FROM t ORDER BY id"), {}, {}, 0, 1, QStringLiteral("EDIT"),
          Outcome::Written, {}, {"1|X", "2|Y"}, {"1|EDIT", "2|Y"}, QStringLiteral("SELECT id, a FROM t ORDER BY id"),
          {"1|EDIT", "2|Y"}},
+        {"a unique key only", Everywhere, remade(QStringLiteral("CREATE TABLE t (id INT NOT NULL UNIQUE, v VARCHAR(20))")),
+         {}, shownT, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
+        {"a key of a number and a date", Everywhere,
+         remade(QStringLiteral("CREATE TABLE t (id INT, v VARCHAR(20), d DATE DEFAULT '2024-01-02', PRIMARY KEY (id, d))")),
+         {}, QStringLiteral("SELECT id, v, d FROM t ORDER BY id"), {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written,
+         {}, edited, {}, {}, {}},
+        {"a table WITHOUT ROWID", AnySqlite,
+         remade(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20)) WITHOUT ROWID")), {}, shownT, {}, {},
+         0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
+        {"a STRICT table", AnySqlite, remade(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT) STRICT")), {},
+         shownT, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
+        {"a key the database numbers", AnySqlite,
+         numbered(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v VARCHAR(20))")), {}, shownT, {},
+         {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
+        {"an identity column", Postgres,
+         numbered(QStringLiteral("CREATE TABLE t (id INT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, v VARCHAR(20))")), {},
+         shownT, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
+        {"an AUTO_INCREMENT key", Mariadb,
+         numbered(QStringLiteral("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, v VARCHAR(20))")), {}, shownT, {},
+         {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
+        {"an Aria table", Mariadb, remade(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20)) ENGINE=Aria")),
+         {}, shownT, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
+        {"a MyISAM table", Mariadb,
+         remade(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20)) ENGINE=MyISAM")), {}, shownT, {}, {},
+         0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
+        {"a MEMORY table", Mariadb,
+         remade(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20)) ENGINE=MEMORY")), {}, shownT, {}, {},
+         0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
+        {"a partitioned InnoDB table", Mariadb, remade(partitioned), {}, shownT, {}, {}, 0, 1, QStringLiteral("E"),
+         Outcome::Written, {}, edited, edited, {}, {}},
+        {"a partitioned InnoDB table, the key moving the row", Mariadb, remade(partitioned), {}, shownT, {}, {}, 0, 0,
+         QStringLiteral("7"), Outcome::Written, {}, {"2|base2", "7|base1"}, {}, QStringLiteral("SELECT id, v FROM t PARTITION (p1)"),
+         {"7|base1"}},
+        // PostgreSQL: t read with the table inheriting from it, and that table read alone.
+        {"an inheritance parent's own row", Postgres, inherited, {}, shownT, {}, {}, 0, 1, QStringLiteral("E"),
+         Outcome::Written, {}, {"1|E", "2|base2", "3|kid3"}, {}, QStringLiteral("SELECT id, v FROM t_kid"), {"3|kid3"}},
+        {"an inheriting table's row read through its parent", Postgres, inherited, {}, shownT, {}, {}, 2, 1,
+         QStringLiteral("E"), Outcome::Written, {}, {"1|base1", "2|base2", "3|E"}, {},
+         QStringLiteral("SELECT id, v FROM t_kid"), {"3|E"}},
+        {"a parent's and an inheriting table's row of one key", Postgres,
+         {QStringLiteral("CREATE TABLE t_kid () INHERITS (t)"), QStringLiteral("INSERT INTO t_kid VALUES (1, 'base1')")},
+         {}, shownT, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Refused, QStringLiteral("more than one row"), {}, {},
+         QStringLiteral("SELECT id, v FROM t_kid"), {}},
+        {"an inheriting table read alone", Postgres, inherited, {}, QStringLiteral("SELECT id, v FROM t_kid"), {}, {}, 0, 1,
+         QStringLiteral("E"), Outcome::Written, {}, {"1|base1", "2|base2", "3|E"}, {}, QStringLiteral("SELECT id, v FROM t_kid"),
+         {"3|E"}},
+        // The window writes no view's rows, whatever the view's own updatability, INSTEAD OF
+        // trigger or rule would let its client do.
+        {"an updatable view", Postgres, {QStringLiteral("CREATE VIEW vself AS SELECT id, v FROM t")}, {}, viewRows, {}, {},
+         0, 1, QStringLiteral("E"), Outcome::ReadOnly, QStringLiteral("vself is a view"), {}, {}, {}, {}},
+        {"a view with an INSTEAD OF trigger", Postgres,
+         {computedView, QStringLiteral("CREATE OR REPLACE FUNCTION t_vup() RETURNS trigger AS $$ BEGIN UPDATE t SET v = "
+                                       "NEW.v WHERE id = OLD.id; RETURN NEW; END $$ LANGUAGE plpgsql"),
+          QStringLiteral("CREATE TRIGGER vself_up INSTEAD OF UPDATE ON vself FOR EACH ROW EXECUTE FUNCTION t_vup()")},
+         {}, viewRows, {}, {}, 0, 1, QStringLiteral("E"), Outcome::ReadOnly, QStringLiteral("vself is a view"), {}, {}, {},
+         {}},
+        {"a view with a rule", Postgres,
+         {computedView, QStringLiteral("CREATE RULE vself_up AS ON UPDATE TO vself DO INSTEAD UPDATE t SET v = new.v "
+                                       "WHERE id = old.id")},
+         {}, viewRows, {}, {}, 0, 1, QStringLiteral("E"), Outcome::ReadOnly, QStringLiteral("vself is a view"), {}, {}, {},
+         {}},
+        {"a view with an INSTEAD OF trigger", AnySqlite,
+         {QStringLiteral("CREATE VIEW vself AS SELECT id, v FROM t"),
+          QStringLiteral("CREATE TRIGGER vself_up INSTEAD OF UPDATE ON vself BEGIN UPDATE t SET v = NEW.v WHERE id = "
+                         "OLD.id; END")},
+         {}, viewRows, {}, {}, 0, 1, QStringLiteral("E"), Outcome::ReadOnly, QStringLiteral("read through a view"), {}, {},
+         {}, {}},
+        // A table of the window's session alone is not seen by the session the plan is asked in.
+        {"a temporary table", Everywhere, {}, temporary, QStringLiteral("SELECT id, v FROM tt ORDER BY id"), {}, {}, 0, 1,
+         QStringLiteral("E"), Outcome::ReadOnly, QStringLiteral("tt is not found outside this query's session"), {}, {},
+         {}, {}},
+        {"a temporary table hiding t", AnySqlite | Postgres, {}, hidingT, shownT, {}, {}, 0, 1, QStringLiteral("E"),
+         Outcome::ReadOnly, QStringLiteral("t is not found outside this query's session"), {}, {}, {}, {}},
+        // MariaDB tells the plan's session the temporary table is the session's: the edit goes there.
+        {"a temporary table hiding t", Mariadb, {}, hidingT, shownT, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written,
+         {}, baseRows, {"1|E", "2|temp2"}, {}, {}},
+        {"names differing only in case", Postgres, quotedUpperT, {}, shownT, {}, {}, 0, 1, QStringLiteral("E"),
+         Outcome::Written, {}, edited, edited, QStringLiteral("SELECT id, v FROM \"T\" ORDER BY id"), {"1|U1", "2|U2"}},
+        {"names differing only in case, the upper one", Postgres, quotedUpperT, {},
+         QStringLiteral("SELECT id, v FROM \"T\" ORDER BY id"), {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written, {},
+         baseRows, {"1|E", "2|U2"}, QStringLiteral("SELECT id, v FROM \"T\" ORDER BY id"), {"1|E", "2|U2"}},
+        // Another client keeps the table in order between the read and the edit.
+        {"a table analyzed, given a column and an index", AnySqlite, {}, {}, shownT,
+         {QStringLiteral("ANALYZE"), QStringLiteral("ALTER TABLE t ADD COLUMN w INT"),
+          QStringLiteral("CREATE INDEX t_v ON t (v)")},
+         {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
+        {"a table vacuumed, analyzed, given a column and an index", Postgres, {}, {}, shownT,
+         {QStringLiteral("VACUUM FULL t"), QStringLiteral("ANALYZE t"), QStringLiteral("ALTER TABLE t ADD COLUMN w INT"),
+          QStringLiteral("CREATE INDEX t_v ON t (v)")},
+         {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
+        // (OPTIMIZE rebuilds an InnoDB table as ALTER TABLE ... ENGINE=InnoDB does.)
+        {"a table rebuilt, analyzed, given a column and an index", Mariadb, {}, {}, shownT,
+         {QStringLiteral("ALTER TABLE t ENGINE=InnoDB"), QStringLiteral("ANALYZE TABLE t"), QStringLiteral("ALTER TABLE t ADD COLUMN w INT"),
+          QStringLiteral("CREATE INDEX t_v ON t (v)")},
+         {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
+        // A key edit that the database carries on to the rows referring to it.
+        {"a key other rows refer to with ON UPDATE CASCADE", Postgres | Mariadb, cascading, {}, shownT, {}, {}, 0, 0,
+         QStringLiteral("7"), Outcome::Written, {}, {"2|base2", "7|base1"}, {}, QStringLiteral("SELECT id, tid FROM t_kid"),
+         {"1|7"}},
+        {"a key other rows refer to with ON UPDATE CASCADE", AnySqlite, cascading,
+         {QStringLiteral("PRAGMA foreign_keys = ON")}, shownT, {}, {}, 0, 0, QStringLiteral("7"), Outcome::Written, {},
+         {"2|base2", "7|base1"}, {}, QStringLiteral("SELECT id, tid FROM t_kid"), {"1|7"}},
     });
 }
 

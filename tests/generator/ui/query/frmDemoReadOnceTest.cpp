@@ -1,11 +1,12 @@
 // Whether the results grid takes typing is decided by what the database reads: a view joined to
-// its own table, a self-join written with quotes the session reads as a name, a parent table read
-// with the tables inheriting from it, a compound or recursive query, a join of two tables, a
-// common table expression, DISTINCT rows, a sequence and a generated column are read-only with
-// the reason under the grid; a column named minus, a table named with its own quote, a table
-// joined to a view of itself showing its own columns, partitioned tables (a key typed moving the
-// row), a table with a rule, a keyless table and a date key are written, exactly the shown row,
-// as the database's own client writes it. A second session reads every table before and after.
+// its own table, a self-join written with quotes the session reads as a name, a compound or
+// recursive query, a join of two tables, a common table expression, DISTINCT rows without the
+// table's key, a sequence and a generated column are read-only with the reason under the grid; a
+// column named minus, a table named with its own quote, a table joined to a view of itself showing
+// its own columns, partitioned tables (a key typed moving the row), a table with a rule, a keyless
+// table, a date key and DISTINCT rows holding the key are written, exactly the shown row, as the
+// database's own client writes it; a parent table's row whose values a row of its child holds too
+// is written nowhere. A second session reads every table before and after.
 #include "generator/ui/query/QueryResultsModel.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
@@ -124,7 +125,10 @@ TEST_F(QueryReadOnce, OnSqliteTheDatabasesReadingDecidesOnBothRoads)
         {"a column named minus", QStringLiteral("SELECT id, name AS minus FROM t ORDER BY id"), 1, {},
          {{tRows, {"1|X", "2|a", "3|b"}}}, {}},
         {"a table named with its own quote", QStringLiteral("SELECT id, v FROM \"a\"\"b\""), 1, {}, {{abRows, {"1|X"}}}, {}},
-        {"DISTINCT rows", QStringLiteral("SELECT DISTINCT id, name FROM t ORDER BY id"), 1, QStringLiteral("DISTINCT"), {}, {}},
+        {"DISTINCT rows holding the key", QStringLiteral("SELECT DISTINCT id, name FROM t ORDER BY id"), 1, {},
+         {{tRows, {"1|X", "2|a", "3|b"}}}, {}},
+        {"DISTINCT rows without the key", QStringLiteral("SELECT DISTINCT name FROM t ORDER BY name"), 0,
+         QStringLiteral("DISTINCT"), {}, {}},
         {"a generated column", QStringLiteral("SELECT id, v, w FROM g"), 2, QStringLiteral("generated"), {}, {}},
         {"the other columns of its table", QStringLiteral("SELECT id, v, w FROM g"), 1, {}, {{gRows, {"1|7|14"}}}, {},
          QStringLiteral("7")},
@@ -199,8 +203,9 @@ TEST_F(QueryReadOnce, OnPostgresInheritanceCompoundsJoinsSequencesAndGeneratedCo
          QStringLiteral("2020-02-02 02:02:02+00")},
         {"a table without a key", QStringLiteral("SELECT a, v FROM kl ORDER BY a"), 1, {}, {{klRows, {"1|X", "2|b"}}}, {}},
         {"a key of a date and a number", QStringLiteral("SELECT d, n, v FROM dk"), 2, {}, {{dkRows, {"2020-01-02|1|X"}}}, {}},
-        {"a parent read with its inheriting tables", QStringLiteral("SELECT id, v FROM par"), 1,
-         QStringLiteral("tables that inherit from it"), {}, {}},
+        // psql's UPDATE of par by the values shown would change the parent's row and the child's.
+        {"a parent read with its inheriting tables, a row of each holding the values shown",
+         QStringLiteral("SELECT id, v FROM par"), 1, {}, {}, {}, QStringLiteral("X"), QStringLiteral("more than one row")},
         {"a compound query", QStringLiteral("SELECT id, name FROM t UNION SELECT id, w FROM u ORDER BY 1"), 1,
          QStringLiteral("compound query (UNION)"), {}, {}},
         {"a join of two tables", QStringLiteral("SELECT t.id, u.w FROM t JOIN u ON u.id = t.id"), 1,
@@ -209,7 +214,10 @@ TEST_F(QueryReadOnce, OnPostgresInheritanceCompoundsJoinsSequencesAndGeneratedCo
          QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 2) SELECT t.id, t.name "
                         "FROM t JOIN r ON r.n = t.id"),
          1, QStringLiteral("recursive query"), {}, {}},
-        {"DISTINCT rows", QStringLiteral("SELECT DISTINCT id, name FROM t ORDER BY id"), 1, QStringLiteral("DISTINCT"), {}, {}},
+        {"DISTINCT rows holding the key", QStringLiteral("SELECT DISTINCT id, name FROM t ORDER BY id"), 1, {},
+         {{tRows, {"1|X", "2|a", "3|b"}}}, {}},
+        {"DISTINCT rows without the key", QStringLiteral("SELECT DISTINCT name FROM t ORDER BY name"), 0,
+         QStringLiteral("DISTINCT"), {}, {}},
         {"a sequence", QStringLiteral("SELECT last_value, is_called FROM s"), 0, QStringLiteral("sequence"), {}, {}},
         {"a generated column", QStringLiteral("SELECT id, v, w FROM g"), 2, QStringLiteral("generated"), {}, {}},
         {"a column named minus", QStringLiteral("SELECT id, name AS minus FROM t ORDER BY id"), 1, {},
@@ -256,6 +264,10 @@ TEST_F(QueryReadOnce, OnMariadbTheSessionsSqlModeAndCommonTableExpressionsAreRea
         {"a join of two tables", QStringLiteral("SELECT t.id, u.w FROM t JOIN u ON u.id = t.id"), 1,
          QStringLiteral("several tables (t, u)"), {}, {}},
         {"a generated column", QStringLiteral("SELECT id, v, w FROM g"), 2, QStringLiteral("generated"), {}, {}},
+        {"DISTINCT rows holding the key", QStringLiteral("SELECT DISTINCT id, name FROM t ORDER BY id"), 1, {},
+         {{tRows, {"1|X", "2|a", "3|b"}}}, {}},
+        {"DISTINCT rows without the key", QStringLiteral("SELECT DISTINCT name FROM t ORDER BY name"), 0,
+         QStringLiteral("DISTINCT"), {}, {}},
         {"a column named minus", QStringLiteral("SELECT id, name AS minus FROM t ORDER BY id"), 1, {},
          {{tRows, {"1|X", "2|a", "3|b"}}}, {}},
         {"a table named with its own quote", QStringLiteral("SELECT id, v FROM `a``b`"), 1, {}, {{abRows, {"1|X"}}}, {}},

@@ -150,10 +150,11 @@ TEST_P(AspTableKinds, EachKindIsSavedAddedAndDeletedAsItsOwnClientWouldWriteIt)
             const AspPageHost::Result third = runPage(host, page, rowQuery(table, 2));
             runPage(host, page, {}, fixtureWith(fixtureFormValues(third.output), {{"FormAction", "Delete"}}));
             EXPECT_EQ(notes(table), (adding ? QStringList{"1|'saved'", "3|'added'"} : QStringList{"1|'saved'"}));
-            if (table == QLatin1String("kind_cascade"))
+            if (table == QLatin1String("kind_cascade")) {
                 EXPECT_EQ(rawFixtureRows(GetParam(), *fixture, QStringLiteral("kind_ref"), QStringLiteral("id"),
                                          {QStringLiteral("cascade_id")}),
                           QStringList()) << "the row referring to the deleted row goes with it";
+            }
 
             // As it was, for the next road.
             executeOnFixture(*fixture, QStringLiteral("DELETE FROM %1") + table);

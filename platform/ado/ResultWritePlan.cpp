@@ -12,6 +12,7 @@
 #include "platform/ado/RowWriterTerms.h"
 #include "platform/ado/SourceText.h"
 #include "platform/ado/SqliteColumnOrigins.h"
+#include "platform/ado/SqliteTableFacts.h"
 #include "platform/ado/TypeTraits.h"
 #include "platform/ado/WriteTarget.h"
 #include "platform/com/ComError.h"
@@ -41,8 +42,11 @@ struct TableFacts
     // and, where no table inherits from it, it alone as its family.
     bool partitioned = false;
     bool rules = false;
+    QString keyIndex;
     std::optional<TableFamily> family;
     bool writableView = false; // a view written through itself
+    // SQLite (SqliteTable): what the plan of the statement needs of the table, asked with the rest.
+    std::optional<SqliteRoots> sqliteRoots;
 };
 
 Parameter factText(const QString &value)
@@ -172,10 +176,43 @@ std::optional<TableFacts> askPostgres(ProviderConnection &provider, const Column
         facts.othersMayChange = othersMayChangeWords(place);
     facts.partitioned = table->kind == QLatin1Char('p');
     facts.rules = table->rules;
+    facts.keyIndex = table->keyIndex;
     if (!table->inherited)
         facts.family = TableFamily{{place.baseSchemaName + QLatin1Char('.') + place.baseTableName}, facts.partitioned};
     else if (facts.partitioned)
         facts.family = TableFamily{{}, true}; // its partitions are its own rows, read as one
+    return facts;
+}
+
+// SQLite: every fact in one question, but the key, which the session's provider tells (SQLite's
+// own provider none: the result's description marks it); nullopt where the question cannot be
+// asked so (the table's file is not named as the session names it).
+std::optional<TableFacts> askSqlite(ProviderConnection &provider, const ColumnInfo &place)
+{
+    std::optional<SqliteTable> table;
+    try {
+        table = askSqliteTable(provider, place);
+    } catch (const ComError &) {
+        return std::nullopt;
+    }
+    if (!table)
+        return std::nullopt;
+    TableFacts facts;
+    facts.visible = table->found;
+    facts.view = table->view;
+    if (!facts.visible || facts.view)
+        return facts;
+    const std::optional<QStringList> key = provider.primaryKey(place.baseSchemaName, place.baseTableName);
+    if (!key)
+        return std::nullopt;
+    facts.key = *key;
+    facts.rowKey = *key;
+    facts.identity = table->identity;
+    for (const auto &[name, computed] : table->columns)
+        facts.columns.insert(name.toUpper(), computed);
+    if (table->othersMayChange)
+        facts.othersMayChange = othersMayChangeWords(place);
+    facts.sqliteRoots = SqliteRoots{place.baseTableName, table->file, table->tableRoot, table->indexRoots};
     return facts;
 }
 
@@ -186,6 +223,10 @@ std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
         ProviderConnection &provider = aside.provider();
         if (writeEngineOf(provider) == WriteEngine::PostgreSQL)
             return askPostgres(provider, place);
+        if (const WriteEngine engine = writeEngineOf(provider);
+            engine == WriteEngine::SqliteNative || engine == WriteEngine::SqliteOdbc)
+            if (std::optional<TableFacts> asked = askSqlite(provider, place))
+                return asked;
         const QString catalog = listingCatalog(provider, place);
         Recordset listed = aside.openSchema(
             adSchemaTables, {catalog.isEmpty() ? Variant() : Variant(catalog),
@@ -398,9 +439,12 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     // reads it, and the database's plan, asked in that session's setting, both agree.
     // PostgreSQL's catalogue tells all of the table in one question, its family among it, which
     // the plan's reading then needs not ask again.
-    const bool postgres = writeEngineOf(asking.provider()) == WriteEngine::PostgreSQL;
+    const WriteEngine engine = writeEngineOf(asking.provider());
+    // SQLite's schema likewise tells the table and what the plan's reading needs of it at once.
+    const bool askedFirst = engine == WriteEngine::PostgreSQL || engine == WriteEngine::SqliteNative
+                            || engine == WriteEngine::SqliteOdbc;
     std::optional<TableFacts> facts;
-    if (postgres)
+    if (askedFirst)
         facts = askTable(asking, *place);
     if (text) {
         for (const SqlReader &reader : readings)
@@ -408,8 +452,10 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
                 plan.reason = uncertainOrigin(statement, reader, table);
         if (plan.reason.isEmpty()) {
             std::optional<PlannedReads> reads =
-                plannedReads(asking.provider(), statement, *place, own ? QString() : settingOf(session),
-                             facts && facts->visible ? facts->family : std::nullopt);
+                facts && facts->sqliteRoots
+                    ? plannedSqliteReads(asking.provider(), statement, *facts->sqliteRoots)
+                    : plannedReads(asking.provider(), statement, *place, own ? QString() : settingOf(session),
+                                   facts && facts->visible ? facts->family : std::nullopt);
             // A record set no host named a session for (a generated page's) is the program's own
             // reading of a parent table: a row is written through it, as psql writes, where the
             // values shown find it alone among the rows of the parent and its inheriting tables.
@@ -424,7 +470,7 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     }
 
     const std::optional<bool> temporary = own ? ownTemporary(asking.provider(), *place) : std::nullopt;
-    if (postgres) {
+    if (askedFirst) {
         // Asked above.
     } else if (temporary.value_or(false)) {
         // Its writing session alone knows it: its key and engine are asked there with the write.
@@ -456,6 +502,7 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     plan.partitioned = facts->partitioned;
     plan.view = throughView;
     plan.rules = facts->rules;
+    plan.keyIndex = facts->keyIndex;
     if (!own)
         // Questions about the result's keys (a field's key attribute) are answered from the plan,
         // not in the record set's session.

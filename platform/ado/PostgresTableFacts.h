@@ -23,6 +23,9 @@ struct PostgresTable
     // given (a generated column, an identity column GENERATED ALWAYS).
     QList<std::pair<QString, bool>> columns;
     QStringList key;  // its primary-key columns in key order; empty without one
+    // The oid of the index that keeps that key unique, where it checks each row as it is written
+    // (not a deferrable key, which may hold duplicates inside a transaction); empty otherwise.
+    QString keyIndex;
     bool othersMayChange = false; // its triggers, or a key of it to itself that cascades
     bool rules = false;           // rules rewrite an UPDATE or DELETE of it
     // Whether tables inherit from it (or, partitioned, it has partitions); which ones the plan of

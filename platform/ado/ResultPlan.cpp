@@ -280,31 +280,49 @@ std::optional<PlannedReads> sqliteReads(ProviderConnection &session, const QStri
             else
                 indexRoots.insert(row[1]);
         }
-    if (tableRoot.isEmpty())
+    return plannedSqliteReads(session, statement, SqliteRoots{column.baseTableName, database, tableRoot, indexRoots});
+}
+
+} // namespace
+
+std::optional<PlannedReads> plannedSqliteReads(ProviderConnection &session, const QString &statement,
+                                               const SqliteRoots &roots)
+{
+    const SqlReader reader(SqlDialect::SQLite);
+    const QString text = planned(statement, reader);
+    if (text.isEmpty() || roots.file.isEmpty() || roots.table.isEmpty())
         return std::nullopt;
+    if (readsTableAlone(text, reader, roots.name)) {
+        PlannedReads one;
+        one.reads = 1;
+        return one;
+    }
     QSet<QString> tableCursors, indexCursors, leading;
-    for (const QStringList &row : planRows(session, QStringLiteral("EXPLAIN ") + text)) {
-        if (row.size() < 5)
-            continue;
-        const QString &opcode = row[1];
-        if (opcode == QLatin1String("OpenRead") || opcode == QLatin1String("ReopenIdx")
-            || opcode == QLatin1String("OpenWrite")) {
-            if (row[4] != database)
+    try {
+        for (const QStringList &row : planRows(session, QStringLiteral("EXPLAIN ") + text)) {
+            if (row.size() < 5)
                 continue;
-            if (row[3] == tableRoot)
-                tableCursors.insert(row[2]);
-            else if (indexRoots.contains(row[3]))
-                indexCursors.insert(row[2]);
-        } else if (opcode == QLatin1String("DeferredSeek")) {
-            leading.insert(row[2]);
+            const QString &opcode = row[1];
+            if (opcode == QLatin1String("OpenRead") || opcode == QLatin1String("ReopenIdx")
+                || opcode == QLatin1String("OpenWrite")) {
+                if (row[4] != roots.file)
+                    continue;
+                if (row[3] == roots.table)
+                    tableCursors.insert(row[2]);
+                else if (roots.indexes.contains(row[3]))
+                    indexCursors.insert(row[2]);
+            } else if (opcode == QLatin1String("DeferredSeek")) {
+                leading.insert(row[2]);
+            }
         }
+    } catch (const ComError &) {
+        // A statement the session cannot plan is judged by its text.
+        return std::nullopt;
     }
     PlannedReads out;
     out.reads = int(tableCursors.size() + indexCursors.subtract(leading).size());
     return out;
 }
-
-} // namespace
 
 std::optional<PlannedReads> plannedReads(ProviderConnection &session, const QString &statement,
                                          const ColumnInfo &column, const QString &sessionSetting,

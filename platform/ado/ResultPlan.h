@@ -9,6 +9,7 @@
 #include "platform/ado/ColumnInfo.h"
 #include "platform/ado/ProviderConnection.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,22 @@ struct TableFamily
 std::optional<PlannedReads> plannedReads(ProviderConnection &session, const QString &statement,
                                          const ColumnInfo &column, const QString &sessionSetting = QString(),
                                          const std::optional<TableFamily> &family = std::nullopt);
+
+// SQLite: the number of the table's file among the session's files and the root pages of the
+// table and of its indexes, as its schema tells them (SqliteTable).
+struct SqliteRoots
+{
+    QString name; // the table's
+    QString file;
+    QString table;
+    QSet<QString> indexes;
+};
+
+// SQLite: the readings of the table whose roots are given by the program statement opens, asked in
+// session (only the program is asked; a SELECT whose text reads the table alone, with no other
+// table, subquery or compound part, reads it once and asks nothing); nullopt as plannedReads.
+std::optional<PlannedReads> plannedSqliteReads(ProviderConnection &session, const QString &statement,
+                                               const SqliteRoots &roots);
 
 // Runs ask in session with MariaDB's sql_mode set to sqlMode (the session's own where empty),
 // handing it the mode in force, and puts the session's own mode back after: a question asked in

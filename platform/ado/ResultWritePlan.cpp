@@ -12,6 +12,7 @@
 #include "platform/ado/RowWriterTerms.h"
 #include "platform/ado/SourceText.h"
 #include "platform/ado/SqliteColumnOrigins.h"
+#include "platform/ado/SqliteTableFacts.h"
 #include "platform/ado/TypeTraits.h"
 #include "platform/ado/WriteTarget.h"
 #include "platform/com/ComError.h"
@@ -41,9 +42,12 @@ struct TableFacts
     // and, where no table inherits from it, it alone as its family.
     bool partitioned = false;
     bool rules = false;
+    QString keyIndex;
     std::optional<TableFamily> family;
     bool writableView = false; // a view written through itself
     std::optional<MariadbPlanAnswers> mariadb; // MariaDB: the catalogue's answers the facts come from
+    // SQLite (SqliteTable): what the plan of the statement needs of the table, asked with the rest.
+    std::optional<SqliteRoots> sqliteRoots;
 };
 
 Parameter factText(const QString &value)
@@ -159,6 +163,7 @@ std::optional<TableFacts> askPostgres(ProviderConnection &provider, const Column
         facts.othersMayChange = othersMayChangeWords(place);
     facts.partitioned = table->kind == QLatin1Char('p');
     facts.rules = table->rules;
+    facts.keyIndex = table->keyIndex;
     if (!table->inherited)
         facts.family = TableFamily{{place.baseSchemaName + QLatin1Char('.') + place.baseTableName}, facts.partitioned};
     else if (facts.partitioned)
@@ -203,6 +208,38 @@ bool textTellsReading(const QString &statement, const SqlReader &reader, const T
            && facts.mariadb->viewElsewhere.isEmpty() && readsTableAlone(statement, reader, table);
 }
 
+// SQLite: every fact in one question, but the key, which the session's provider tells (SQLite's
+// own provider none: the result's description marks it); nullopt where the question cannot be
+// asked so (the table's file is not named as the session names it).
+std::optional<TableFacts> askSqlite(ProviderConnection &provider, const ColumnInfo &place)
+{
+    std::optional<SqliteTable> table;
+    try {
+        table = askSqliteTable(provider, place);
+    } catch (const ComError &) {
+        return std::nullopt;
+    }
+    if (!table)
+        return std::nullopt;
+    TableFacts facts;
+    facts.visible = table->found;
+    facts.view = table->view;
+    if (!facts.visible || facts.view)
+        return facts;
+    const std::optional<QStringList> key = provider.primaryKey(place.baseSchemaName, place.baseTableName);
+    if (!key)
+        return std::nullopt;
+    facts.key = *key;
+    facts.rowKey = *key;
+    facts.identity = table->identity;
+    for (const auto &[name, computed] : table->columns)
+        facts.columns.insert(name.toUpper(), computed);
+    if (table->othersMayChange)
+        facts.othersMayChange = othersMayChangeWords(place);
+    facts.sqliteRoots = SqliteRoots{place.baseTableName, table->file, table->tableRoot, table->indexRoots};
+    return facts;
+}
+
 std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
 {
     TableFacts facts;
@@ -212,6 +249,10 @@ std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
             return askPostgres(provider, place);
         if (writeEngineOf(provider) == WriteEngine::MariaDB)
             return askMariadb(provider, place);
+        if (const WriteEngine engine = writeEngineOf(provider);
+            engine == WriteEngine::SqliteNative || engine == WriteEngine::SqliteOdbc)
+            if (std::optional<TableFacts> asked = askSqlite(provider, place))
+                return asked;
         const QString catalog = listingCatalog(provider, place);
         Recordset listed = aside.openSchema(
             adSchemaTables, {catalog.isEmpty() ? Variant() : Variant(catalog),
@@ -411,8 +452,10 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     // the plan's reading then needs not ask again.
     // MariaDB's catalogue answers first too: where they show that the statement's one reading is
     // the table's own, the database's plan of the statement is not asked.
+    // SQLite's schema likewise tells the table and what the plan's reading needs of it at once.
     const WriteEngine engine = writeEngineOf(asking.provider());
-    const bool postgres = engine == WriteEngine::PostgreSQL;
+    const bool askedFirst = engine == WriteEngine::PostgreSQL || engine == WriteEngine::SqliteNative
+                            || engine == WriteEngine::SqliteOdbc;
     std::optional<TableFacts> facts;
     std::optional<bool> temporary;
     bool asked = false;
@@ -427,7 +470,7 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
             facts = askTable(asking, *place);
         }
     };
-    if (postgres) {
+    if (askedFirst) {
         facts = askTable(asking, *place);
         asked = true;
     }
@@ -440,7 +483,9 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
             if (engine == WriteEngine::MariaDB)
                 askFacts();
             std::optional<PlannedReads> reads =
-                facts && textTellsReading(statement, readings.first(), *facts, table)
+                facts && facts->sqliteRoots
+                    ? plannedSqliteReads(asking.provider(), statement, *facts->sqliteRoots)
+                : facts && textTellsReading(statement, readings.first(), *facts, table)
                     ? std::optional<PlannedReads>(PlannedReads{1, {}, true})
                     : plannedReads(asking.provider(), statement, *place, own ? QString() : settingOf(session),
                                    facts && facts->visible ? facts->family : std::nullopt);
@@ -483,6 +528,7 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     plan.view = throughView;
     plan.rules = facts->rules;
     plan.mariadb = facts->mariadb;
+    plan.keyIndex = facts->keyIndex;
     if (!own)
         // Questions about the result's keys (a field's key attribute) are answered from the plan,
         // not in the record set's session.

@@ -64,6 +64,10 @@ struct ResultWritePlan
     // PostgreSQL: the table is partitioned; its rows are stored in its partitions and written
     // through it, the database routing each row (a key changed may move it to another partition).
     bool partitioned = false;
+    // PostgreSQL: the oid of the index that keeps tableKey unique row by row (PostgresTable); while
+    // it exists the key finds one row at most, so a write by it needs no other guard. Empty where
+    // the key is deferrable or there is none.
+    QString keyIndex;
     // PostgreSQL: rules rewrite an UPDATE or DELETE of the table; a write is sent as psql sends it
     // (no RETURNING, which such a rule refuses) and the row read back after.
     bool rules = false;

@@ -482,7 +482,8 @@ bool RowWriter::sameIdentityNow() const
 }
 
 std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statement, QList<Parameter> parameters,
-                                                         qint64 row, bool update, bool identityApart)
+                                                         qint64 row, bool update, bool identityApart,
+                                                         bool placeFirst)
 {
     const QList<Parameter> given = parameters;
     // PostgreSQL: the statement itself reaches the rows of the table they were read from alone (by
@@ -514,10 +515,22 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
     // guarded, and read back after.
     const bool oneRowAtMost = oidInStatement && m_target.byKey && !plan.rules && plan.inheritors.isEmpty();
     const bool returning = update && oneRowAtMost;
+    // While the index that keeps the key unique row by row still exists, the key finds one row at
+    // most: the statement asks that with its condition rather than finding the row's place first,
+    // which costs the database a subquery and a second scan. The index is looked up by its oid
+    // once per statement, through the catalogue's cache (pg_table_is_visible answers NULL for an
+    // oid that names no relation); one dropped since the rows were read lets the statement reach
+    // no row, and the write is tried again with the row's place found first.
+    const bool keyIndexInStatement =
+        oneRowAtMost && !placeFirst && !plan.keyIndex.isEmpty()
+        && std::all_of(plan.keyIndex.begin(), plan.keyIndex.end(), [](QChar c) { return c.isDigit(); });
     QList<int> read, checked;
-    QString sql = oneRowAtMost ? statement + QStringLiteral(" WHERE (tableoid, ctid) = (SELECT tableoid, ctid FROM ")
-                                     + m_target.rows + condition + QLatin1Char(')')
-                               : statement + condition;
+    QString sql = keyIndexInStatement
+                      ? statement + condition + QStringLiteral(" AND pg_catalog.pg_table_is_visible(")
+                            + plan.keyIndex + QStringLiteral("::oid) IS NOT NULL")
+                  : oneRowAtMost ? statement + QStringLiteral(" WHERE (tableoid, ctid) = (SELECT tableoid, ctid FROM ")
+                                       + m_target.rows + condition + QLatin1Char(')')
+                                 : statement + condition;
     // MariaDB: the statement reaches a row only where the table is still the one the rows were read
     // from (its identity asked inside it), so the identity is asked apart only where it reaches
     // none, to say why.
@@ -601,6 +614,13 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
         refuseSeveralRows();
     }
     if (reached == 0) {
+        // Nothing was written: the key's index may have been made again since the rows were read
+        // (REINDEX CONCURRENTLY, the key dropped and added), which the statement cannot tell from
+        // a key that no longer holds; the row is looked for again with its place found first.
+        if (keyIndexInStatement) {
+            undo();
+            return writeOnce(statement, given, row, update, identityApart, true);
+        }
         if (oidInStatement)
             checkSameTable();
         // The table's identity has changed: another table took the name (refused, in words), or

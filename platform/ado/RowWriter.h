@@ -81,9 +81,11 @@ private:
     // that would overwrite what the other session stored. It runs a second time, by the same
     // condition, only where the table's identity asked inside it could not be asked there or
     // changed with the table rebuilt in place: then with the identity asked apart
-    // (identityApart), in a transaction.
+    // (identityApart), in a transaction; or, on PostgreSQL, where the key's index the statement
+    // asked for is gone (made again since the rows were read): then with the row's place found
+    // first by the key (placeFirst).
     std::optional<std::vector<Variant>> writeOnce(const QString &statement, QList<Parameter> parameters, qint64 row,
-                                                  bool update, bool identityApart = false);
+                                                  bool update, bool identityApart = false, bool placeFirst = false);
     // The condition that finds column i holding value (stored: the form it is stored in, or Empty):
     // exact, byte for byte as the value was read; else by the database's own equality (a key
     // just written, which the database may have stored in its own form).

@@ -118,24 +118,11 @@ Parameter nameParameter(const QString &value)
 QString sqliteIdentity(ProviderConnection &provider, const ColumnInfo &column)
 {
     const QString place = column.baseCatalogName.isEmpty() ? QStringLiteral("main") : column.baseCatalogName;
-    const QList<QStringList> tables =
-        askTexts(provider,
-                 QStringLiteral("SELECT name, rootpage, sql FROM ") + writtenName(provider, place)
-                     + QStringLiteral(".sqlite_master WHERE type = 'table' ORDER BY rowid"),
-                 {});
-    QStringList own, before, after;
-    for (const QStringList &table : tables) {
-        if (table.size() < 3)
-            continue;
-        if (own.isEmpty() && table[0] == column.baseTableName)
-            own = table;
-        else
-            (own.isEmpty() ? before : after) << table[0];
-    }
-    if (own.isEmpty())
-        return QString();
-    return QStringList{own[1], before.join(QLatin1Char('\t')), after.join(QLatin1Char('\t')), own[2]}.join(
-        QLatin1Char('\n'));
+    return sqliteIdentityOf(askTexts(provider,
+                                     QStringLiteral("SELECT name, rootpage, sql FROM ") + writtenName(provider, place)
+                                         + QStringLiteral(".sqlite_master WHERE type = 'table' ORDER BY rowid"),
+                                     {}),
+                            column.baseTableName);
 }
 
 struct SqliteIdentity
@@ -199,6 +186,23 @@ QString sqliteChange(const SqliteIdentity &read, const SqliteIdentity &now, cons
 }
 
 } // namespace
+
+QString sqliteIdentityOf(const QList<QStringList> &tables, const QString &table)
+{
+    QStringList own, before, after;
+    for (const QStringList &listed : tables) {
+        if (listed.size() < 3)
+            continue;
+        if (own.isEmpty() && listed[0] == table)
+            own = listed;
+        else
+            (own.isEmpty() ? before : after) << listed[0];
+    }
+    if (own.isEmpty())
+        return QString();
+    return QStringList{own[1], before.join(QLatin1Char('\t')), after.join(QLatin1Char('\t')), own[2]}.join(
+        QLatin1Char('\n'));
+}
 
 QString tableIdentity(ProviderConnection &provider, const ColumnInfo &column)
 {

@@ -24,6 +24,10 @@ QString unplacedReason(const ProviderConnection &provider, const ColumnInfo &col
 // writing session with the write.
 QString tableIdentity(ProviderConnection &provider, const ColumnInfo &column);
 
+// SQLite: the identity of table (tableIdentity) from its file's tables as its schema lists them,
+// in order, each as its name, root page and definition.
+QString sqliteIdentityOf(const QList<QStringList> &tables, const QString &table);
+
 // Why the table named by column (shown: its name as the user reads it) is not, in provider's
 // session, the table whose identity was `read`, in the user's words; empty where it is the same
 // table, also after changes that keep it (columns added, indexes, comments, a rebuild in place).

@@ -208,6 +208,19 @@ TEST(PostgresTableKindsTest, AnEditPagesRecordSetWritesEachKindAsPsqlWould)
          "SELECT * FROM %1.t WHERE id = 1", "v", "x", "SELECT id, v FROM %1.t UNION ALL SELECT id, v FROM %1.t_old",
          {"1|a", "1|a"}, "another table now",
          "ALTER TABLE %1.t RENAME TO t_old;CREATE TABLE %1.t (id INT PRIMARY KEY, v TEXT);INSERT INTO %1.t VALUES (1, 'a')"},
+        {"a deferrable key",
+         "CREATE TABLE %1.t (id INT PRIMARY KEY DEFERRABLE INITIALLY DEFERRED, v TEXT);"
+         "INSERT INTO %1.t VALUES (1, 'a'), (2, 'b')",
+         "SELECT * FROM %1.t WHERE id = 1", "v", "x", "SELECT id, v FROM %1.t ORDER BY id", {"1|x", "2|b"}},
+        // The key's index made again (as REINDEX CONCURRENTLY does) still keeps the key unique.
+        {"after the key was dropped and added again",
+         "CREATE TABLE %1.t (id INT PRIMARY KEY, v TEXT);INSERT INTO %1.t VALUES (1, 'a'), (2, 'b')",
+         "SELECT * FROM %1.t WHERE id = 1", "v", "x", "SELECT id, v FROM %1.t ORDER BY id", {"1|x", "2|b"}, nullptr,
+         "ALTER TABLE %1.t DROP CONSTRAINT t_pkey;ALTER TABLE %1.t ADD PRIMARY KEY (id)"},
+        {"the key dropped and the row doubled after the read",
+         "CREATE TABLE %1.t (id INT PRIMARY KEY, v TEXT);INSERT INTO %1.t VALUES (1, 'a'), (2, 'b')",
+         "SELECT * FROM %1.t WHERE id = 1", "v", "x", "SELECT id, v FROM %1.t ORDER BY id, v", {"1|a", "1|a", "2|b"},
+         "Too many rows", "ALTER TABLE %1.t DROP CONSTRAINT t_pkey;INSERT INTO %1.t VALUES (1, 'a')"},
         {"a trigger changing the row",
          "CREATE TABLE %1.t (id INT PRIMARY KEY, v TEXT);INSERT INTO %1.t VALUES (1, 'a');"
          "CREATE FUNCTION %1.up() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN new.v := upper(new.v); RETURN new; END';"

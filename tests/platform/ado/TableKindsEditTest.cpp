@@ -403,3 +403,49 @@ TEST_F(TableKindsEditTest, ATwinRenamedIntoTheNameOfATableWithoutAnIdIsNotWritte
     }
     checkAll(kinds);
 }
+
+// SQLite through its driver: which column a result column reads is asked of SQLite on the file at
+// each open, as the file's schema is then: a table made, or made again with other columns, after
+// an earlier open of the same file is answered for as it is now, and the column typed into is the
+// one written.
+TEST_F(TableKindsEditTest, ColumnOriginsFollowTheFilesSchemaBetweenOpens)
+{
+    const QString file = path(QStringLiteral("origins.db"));
+    createSqliteDatabase(file);
+    Connection page;
+    page.open(QStringLiteral("Driver={SQLite3};Database=") + file + QLatin1Char(';'));
+    const auto editAliased = [&](const QString &table) {
+        page.execute(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, a, b)").arg(table));
+        page.execute(QStringLiteral("INSERT INTO %1 VALUES (1, 'X', 'Y')").arg(table));
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT id, a AS b FROM %1").arg(table), page, adOpenStatic, adLockPessimistic);
+        QString description;
+        const long error = errorNumber(
+            [&] {
+                rs.setField(QStringLiteral("b"), Variant(QStringLiteral("E")));
+                rs.update();
+            },
+            &description);
+        EXPECT_EQ(error, 0) << description.toStdString();
+        rs.close();
+        return rawSqliteRows(file, QStringLiteral("SELECT id, a, b FROM %1").arg(table));
+    };
+    EXPECT_EQ(editAliased(QStringLiteral("first_t")), QStringList{QStringLiteral("1|E|Y")});
+    EXPECT_EQ(editAliased(QStringLiteral("later_t")), QStringList{QStringLiteral("1|E|Y")});
+    // The first table made again with another column after the file's schema was read: SELECT *
+    // reads the new column, which takes the value typed.
+    page.execute(QStringLiteral("DROP TABLE first_t"));
+    page.execute(QStringLiteral("CREATE TABLE first_t (id INTEGER PRIMARY KEY, c)"));
+    page.execute(QStringLiteral("INSERT INTO first_t VALUES (1, 'X')"));
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM first_t"), page, adOpenStatic, adLockPessimistic);
+    QString description;
+    const long error = errorNumber(
+        [&] {
+            rs.setField(QStringLiteral("c"), Variant(QStringLiteral("E")));
+            rs.update();
+        },
+        &description);
+    EXPECT_EQ(error, 0) << description.toStdString();
+    EXPECT_EQ(rawSqliteRows(file, QStringLiteral("SELECT id, c FROM first_t")), QStringList{QStringLiteral("1|E")});
+}

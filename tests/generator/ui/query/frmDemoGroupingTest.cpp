@@ -762,8 +762,9 @@ TEST_F(QueryGrouping, GroupingOverWhatTheUsersSessionSeesIsAskedAsItSeesIt)
                         EXPECT_TRUE(words.contains(QLatin1String(c.words))) << words.toStdString();
                     }
                     EXPECT_EQ(child->toolButton("group_by")->isChecked(), outcome != Full::Refused);
-                    if (outcome == Full::Refused)
+                    if (outcome == Full::Refused) {
                         EXPECT_EQ(grouped, before);
+                    }
                 }
                 // What the user's session tells of the user's last statement: its counts, the
                 // database, the transaction and sql_mode (read first: a SELECT of no table keeps
@@ -794,8 +795,9 @@ TEST_F(QueryGrouping, GroupingOverWhatTheUsersSessionSeesIsAskedAsItSeesIt)
             ASSERT_FALSE(unchanged->isEmpty());
             EXPECT_TRUE(unchanged->first().startsWith(counts + database + QStringLiteral("|0|"))) << unchanged->first().toStdString();
             EXPECT_EQ(unchanged->first().contains(QLatin1String("ONLY_FULL_GROUP_BY")), fullGroupBy);
-            if (c.full == Full::Unchecked && c.after.isEmpty())
+            if (c.full == Full::Unchecked && c.after.isEmpty()) {
                 EXPECT_EQ(unchanged->size(), 4) << "the three warnings of the statement: " << unchanged->join(" / ").toStdString();
+            }
         }
     }
     if (!ranOnMariadb)

@@ -1,8 +1,10 @@
 // The ODBC provider against the test command's MariaDB, where a database is a catalog: the
 // rowsets stay in the connection's own database, sizes beyond the integer range, unsigned
 // and auto-increment columns, and writing back a row whose values did not change.
+#include "platform/ado/AsideSession.h"
 #include "platform/ado/Command.h"
 #include "platform/ado/Field.h"
+#include "platform/ado/MariadbPlanDialogue.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 
@@ -290,4 +292,43 @@ TEST_F(OdbcMariadbTest, RowsReadAfterUseAreJudgedAndWrittenInTheDatabaseTheSessi
     there.execute(QStringLiteral("UPDATE t SET v = 'away' WHERE id = 2"));
     EXPECT_EQ(edit(cn), begun);
     EXPECT_EQ(stored(database), (QStringList{"home", "home"}));
+}
+
+TEST_F(OdbcMariadbTest, TheProgramsOwnSessionAsksAboutNamesWithQuotesAndBackslashesInEveryMode)
+{
+    // Each name beside a decoy its value would name if a quote or a backslash were read otherwise
+    // than written; the program's own session answers for the named table alone, whichever of the
+    // modes that change how quotes and backslashes read it is in.
+    const QStringList names{QStringLiteral("q'uote"), QStringLiteral("back\\slash"), QStringLiteral("bo\\'th"),
+                            QString::fromUtf8("\xc3\xbc\\'ber")};
+    const QStringList decoys{QStringLiteral("quote"), QStringLiteral("backslash"), QStringLiteral("bo'th"),
+                             QStringLiteral("both")};
+    for (const QString &name : names)
+        cn.execute(QStringLiteral("CREATE TABLE `%1` (id INT PRIMARY KEY, v VARCHAR(10))").arg(name));
+    for (const QString &decoy : decoys)
+        cn.execute(QStringLiteral("CREATE TABLE `%1` (other INT)").arg(decoy));
+    const char *const modes[] = {"", "NO_BACKSLASH_ESCAPES", "ANSI_QUOTES", "NO_BACKSLASH_ESCAPES,ANSI_QUOTES"};
+    for (const char *mode : modes) {
+        SCOPED_TRACE(mode);
+        AsideSession aside(cn);
+        ASSERT_TRUE(aside.isOpen());
+        aside.connection().execute(QStringLiteral("SET SESSION sql_mode = '%1'").arg(QLatin1String(mode)));
+        for (const QString &name : names) {
+            SCOPED_TRACE(name.toStdString());
+            ColumnInfo column;
+            column.baseCatalogName = database;
+            column.baseTableName = name;
+            const std::optional<MariadbPlanAnswers> answers = askMariadbPlan(aside.connection().provider(), column);
+            ASSERT_TRUE(answers.has_value());
+            EXPECT_TRUE(answers->found);
+            EXPECT_EQ(answers->type, QStringLiteral("BASE TABLE"));
+            EXPECT_EQ(answers->key, QStringList{QStringLiteral("id")});
+            QStringList columns = answers->columns.keys();
+            columns.sort();
+            EXPECT_EQ(columns, (QStringList{QStringLiteral("ID"), QStringLiteral("V")}));
+            EXPECT_FALSE(answers->identity.isEmpty());
+        }
+        // Its mode is not one the next user of the session expects.
+        aside.discard();
+    }
 }

@@ -191,6 +191,11 @@ TEST_F(TableKindsEditTest, EachKindOfTableIsWrittenAsItsOwnClientWritesIt)
                             QStringLiteral("INSERT INTO k VALUES (1, 'a'), (2, 'b')")};
     const QStringList edited{"1|E", "2|b"};
     const auto withPlain = [&](const QStringList &more) { return plain + more; };
+    const QStringList oddNames{QStringLiteral("CREATE TABLE `o'k\\s` (id INT PRIMARY KEY, v VARCHAR(20))"),
+                               QStringLiteral("INSERT INTO `o'k\\s` VALUES (1, 'a'), (2, 'b')"),
+                               QStringLiteral("CREATE TABLE oks (id INT PRIMARY KEY, v VARCHAR(20))"),
+                               QStringLiteral("INSERT INTO oks VALUES (1, 'a'), (2, 'b')")};
+    const QString bothOdd = QStringLiteral("SELECT id, v FROM `o'k\\s` UNION ALL SELECT id, v FROM oks");
     checkAll({
         {"a plain table", Everywhere, plain, {}, kv, {}, "v", Variant("E"), Outcome::Written, kv, edited},
         {"a table without a key", Everywhere,
@@ -333,6 +338,13 @@ TEST_F(TableKindsEditTest, EachKindOfTableIsWrittenAsItsOwnClientWritesIt)
           QStringLiteral("INSERT INTO K VALUES (1, 'A'), (2, 'B')")},
          {}, QStringLiteral("SELECT id, v FROM K ORDER BY id"), {}, "v", Variant("E"), Outcome::Written,
          QStringLiteral("SELECT id, v FROM k UNION ALL SELECT id, v FROM K"), {"1|a", "2|b", "1|E", "2|B"}},
+        {"a name with a quote and a backslash, beside the name without them", Mariadb, oddNames, {},
+         QStringLiteral("SELECT id, v FROM `o'k\\s` ORDER BY id"), {}, "v", Variant("E"), Outcome::Written, bothOdd,
+         {"1|E", "2|b", "1|a", "2|b"}},
+        {"the same, read in a session that escapes nothing and quotes names with \"", Mariadb, oddNames,
+         {QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES,ANSI_QUOTES')")},
+         QStringLiteral("SELECT id, v FROM \"o'k\\s\" ORDER BY id"), {}, "v", Variant("E"), Outcome::Written, bothOdd,
+         {"1|E", "2|b", "1|a", "2|b"}},
         {"a sequence", Mariadb, {QStringLiteral("CREATE SEQUENCE k")}, {}, QStringLiteral("SELECT * FROM k"), {},
          "increment", Variant(5), Outcome::Refused, QStringLiteral("SELECT increment FROM k"), {"1"},
          QStringLiteral("is a sequence"), QStringLiteral("doesn't have this option")},

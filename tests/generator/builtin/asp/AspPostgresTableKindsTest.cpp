@@ -3,8 +3,9 @@
 // partitioned table through itself (the database routes the row), a parent table's rows and those
 // of the tables inheriting from it that its page shows, an inheriting table on its own page, a
 // table whose rule does something else instead, an identity column, a key whose deletion cascades,
-// a table another client vacuumed between the read and the save. Another session reads what each
-// save left.
+// a table another client vacuumed between the read and the save. A table inheriting without a key
+// of its own (a key is not inherited) has no page to save through: it says why and writes nothing.
+// Another session reads what each save left.
 #include "tests/generator/builtin/asp/AspGeneratedSites.h"
 #include "tests/support/QStringPrinter.h"
 
@@ -41,7 +42,13 @@ const QStringList kindStatements = {
     "CREATE TABLE shop.refs (id INT PRIMARY KEY, refd_id INT REFERENCES shop.refd (id) ON DELETE CASCADE)",
     "INSERT INTO shop.refd VALUES (1, 'a'), (2, 'b')",
     "INSERT INTO shop.refs VALUES (1, 1)",
+    "CREATE TABLE shop.base (id INT PRIMARY KEY, v VARCHAR(20))",
+    "CREATE TABLE shop.unkeyed () INHERITS (shop.base)",
+    "INSERT INTO shop.unkeyed VALUES (1, 'a')",
 };
+
+// What the page of a table without a key says instead of a form.
+const QString noKeyWords = QStringLiteral("at least one primary key or virtual primary key set");
 
 struct KindSite : AspSitesFixture
 {
@@ -57,6 +64,7 @@ struct PageStep
     const char *check;           // what another session reads after
     QStringList after;
     QStringList between{};       // run by another session between the page's read and its save
+    const QString *says = nullptr; // words the page shows after the save, where it refuses it
 };
 
 // The rows of a table with the table each is stored in.
@@ -117,6 +125,12 @@ TEST_P(AspPostgresTableKinds, AnEditPageWritesEachKindAsPsqlWould)
         {"a plain table vacuumed, analyzed and given an index between the read and the save", "items", {{"id", "2"}},
          {{"FormAction", "Update"}, {"v", "y"}}, "SELECT id, v FROM shop.items ORDER BY id", {"1|x", "2|y"},
          {"VACUUM FULL shop.items", "ANALYZE shop.items", "CREATE INDEX IF NOT EXISTS items_v ON shop.items (v)"}},
+        {"a table inheriting without a key of its own", "unkeyed", {{"id", "1"}}, {{"FormAction", "Update"}, {"id", "1"}, {"v", "x"}},
+         "SELECT id, v FROM shop.unkeyed", {"1|a"}, {}, &noKeyWords},
+        {"a table inheriting without a key of its own, a row added", "unkeyed", {},
+         {{"FormAction", "Update"}, {"id", "2"}, {"v", "n"}}, "SELECT id, v FROM shop.unkeyed", {"1|a"}, {}, &noKeyWords},
+        {"a table inheriting without a key of its own, a row deleted", "unkeyed", {{"id", "1"}},
+         {{"FormAction", "Delete"}, {"id", "1"}}, "SELECT id, v FROM shop.unkeyed", {"1|a"}, {}, &noKeyWords},
     };
     for (const QString &method : {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")}) {
         SCOPED_TRACE(method.toStdString());
@@ -131,6 +145,9 @@ TEST_P(AspPostgresTableKinds, AnEditPageWritesEachKindAsPsqlWould)
             EXPECT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
             EXPECT_FALSE(saved.output.contains(QStringLiteral("An error has been reported")))
                 << saved.output.right(3000).toStdString();
+            if (step.says) {
+                EXPECT_TRUE(saved.output.contains(*step.says)) << saved.output.right(3000).toStdString();
+            }
             const QString check = *step.check ? QString::fromLatin1(step.check)
                                   : QLatin1String(step.table) == QLatin1String("pt")
                                       ? placed("pt", "x.id, x.v")

@@ -46,6 +46,8 @@ namespace ShopWeb
 		public static string DateFieldText(DateTime d, string t) { return Generated.KavoSharedFunctions.DateFieldText(d, t); }
 		public static string ShownValue(object v) { return Generated.KavoSharedFunctions.ShownValue(v); }
 		public static void ShowCells(DataGrid g, DataGridItem i) { Generated.KavoSharedFunctions.ShowCells(g, i); }
+		public static void ShowCells(DataGrid g, DataGridItem i, System.Collections.Generic.IDictionary<string, int> d) { Generated.KavoSharedFunctions.ShowCells(g, i, d); }
+		public static System.Collections.Generic.Dictionary<string, int> TimeDigits(string c, string s, DataTable t) { return new System.Collections.Generic.Dictionary<string, int>(); }
 		public static string SqlSearchedTime(string c, string t, string s) { return Generated.KavoSharedFunctions.SqlSearchedTime(c, t, s); }
 	}
 }

@@ -166,6 +166,8 @@ namespace SampleShop
 		public static string SafeReturnTo(string a, string h) { return Generated.KavoSharedFunctions.SafeReturnTo(a, h); }
 		public static string ShownValue(object v) { return Generated.KavoSharedFunctions.ShownValue(v); }
 		public static void ShowCells(DataGrid g, DataGridItem i) { Generated.KavoSharedFunctions.ShowCells(g, i); }
+		public static void ShowCells(DataGrid g, DataGridItem i, System.Collections.Generic.IDictionary<string, int> d) { Generated.KavoSharedFunctions.ShowCells(g, i, d); }
+		public static System.Collections.Generic.Dictionary<string, int> TimeDigits(string c, string s, DataTable t) { return new System.Collections.Generic.Dictionary<string, int>(); }
 	}
 }
 

@@ -2,8 +2,9 @@
 // the list page's search takes a time for a time column, read by the same rule: on SQLite the
 // text as stored ('7:05', 'noon'), on PostgreSQL a time of day and 24:00:00, on MariaDB a duration
 // (negative, beyond a day, with fractions). A text that is no time is refused in words naming the
-// field. The pages are compiled with Mono and run by the page harnesses; the database's client
-// reads every value. The VB.NET twin is checked for structure (no VB.NET compiler here).
+// field. On MariaDB the list writes a time's fraction with its column's declared digits, as the
+// mariadb client does. The pages are compiled with Mono and run by the page harnesses; the
+// database's client reads every value. The VB.NET twin is checked for structure (no VB.NET compiler here).
 #include "tests/generator/builtin/ExtractedFixture.h"
 #include "tests/generator/builtin/SavedQueryShapes.h"
 #include "tests/generator/builtin/dotnet/DotNetPageHarness.h"
@@ -33,11 +34,13 @@ QStringList spanStatements(FixtureDatabase database)
                 "CREATE FUNCTION shop.span_times() RETURNS TABLE (span_id integer, span time, fine time(3))"
                 " AS 'SELECT span_id, span, fine FROM shop.spans ORDER BY span_id' LANGUAGE sql"};
     case FixtureDatabase::Mariadb:
-        // MariaDB's TIME is a duration: negative, beyond a day, to its very ends.
-        return {"CREATE TABLE spans (span_id INT PRIMARY KEY, span TIME, fine TIME(6))",
-                "INSERT INTO spans VALUES (1, '-12:30:00', '-00:00:00.000001'), (2, '100:00:00', '100:00:00.5'),"
-                " (3, '838:59:59', '-12:30:00.5'), (4, '-838:59:59', NULL), (5, '07:05:00', '00:00:00')",
-                "CREATE PROCEDURE span_times() SELECT span_id, span, fine FROM spans ORDER BY span_id"};
+        // MariaDB's TIME is a duration: negative, beyond a day, to its very ends; its client
+        // writes the fraction with the column's digits, none for a TIME (TIME(0)).
+        return {"CREATE TABLE spans (span_id INT PRIMARY KEY, span TIME, fine TIME(6), milli TIME(3))",
+                "INSERT INTO spans VALUES (1, '-12:30:00', '-00:00:00.000001', '10:02:14.5'),"
+                " (2, '100:00:00', '100:00:00.5', '-00:00:00.001'), (3, '838:59:59', '-12:30:00.5', '100:00:00'),"
+                " (4, '-838:59:59', NULL, NULL), (5, '07:05:00', '00:00:00', '00:00:00')",
+                "CREATE PROCEDURE span_times() SELECT span_id, span, fine, milli FROM spans ORDER BY span_id"};
     }
     return {};
 }
@@ -51,9 +54,18 @@ struct TimeSite : ExtractedFixture
 
 const QString spansList = QStringLiteral("kv_spans_List");
 
-// A MariaDB time as the client writes it, as the page writes it: the client writes a TIME(6)'s
-// fraction with all six digits ("100:00:00.500000"), the page without its trailing zeros
-// ("100:00:00.5"), as PostgreSQL's client does; the value is the same.
+// The time columns of each database's spans table.
+QStringList timeColumns(FixtureDatabase database)
+{
+    if (database == FixtureDatabase::Mariadb)
+        return {QStringLiteral("span"), QStringLiteral("fine"), QStringLiteral("milli")};
+    return {QStringLiteral("span"), QStringLiteral("fine")};
+}
+
+// A MariaDB time as the client writes it, as the stored-procedure page writes it: the client
+// writes a TIME(6)'s fraction with all six digits ("100:00:00.500000"), the procedure page, which
+// is not told the result's digits, without its trailing zeros ("100:00:00.5"); the value is the
+// same.
 QString withoutTrailingZeros(QString time)
 {
     static const QRegularExpression fraction(QStringLiteral(R"(^(-?\d\d+:\d\d:\d\d)\.(\d*?)0*$)"));
@@ -125,11 +137,12 @@ protected:
         for (const QString &line : ran.output.split(QLatin1Char('\n'))) {
             if (line.startsWith(QLatin1String("GRID|"))) {
                 const QStringList rows = dotnet::gridRows(line);
+                const qsizetype times = timeColumns(GetParam()).size();
                 for (qsizetype i = 1; i < rows.size(); ++i) {
-                    // The last three cells: the key, the span and the fine time.
+                    // The last cells: the key and each time column.
                     const QStringList cells = rows[i].split(QLatin1Char('|'));
-                    if (cells.size() >= 3)
-                        out.rows.insert(cells[cells.size() - 3], cells.mid(cells.size() - 2));
+                    if (cells.size() > times)
+                        out.rows.insert(cells[cells.size() - times - 1], cells.mid(cells.size() - times));
                 }
             } else if (line.startsWith(QLatin1String("LABEL|lblSearchErrors|"))) {
                 out.refusal = line.section(QLatin1Char('|'), 2);
@@ -138,18 +151,21 @@ protected:
         return out;
     }
 
-    // The spans as the database's client writes them, by key ("" for none).
-    QMap<QString, QStringList> clientSpans() const
+    // The spans as the database's client writes them, by key ("" for none); with their fractions
+    // cut of trailing zeros where asked.
+    enum class Fractions { AsWritten, WithoutTrailingZeros };
+    QMap<QString, QStringList> clientSpans(Fractions fractions) const
     {
         QMap<QString, QStringList> out;
-        for (const QString &row : shapes::clientRows(GetParam(), *fixture,
-                                                     QStringLiteral("SELECT span_id, span, fine FROM %1spans ORDER BY span_id")
-                                                         .arg(fixture->owner))) {
+        for (const QString &row :
+             shapes::clientRows(GetParam(), *fixture,
+                                QStringLiteral("SELECT span_id, %1 FROM %2spans ORDER BY span_id")
+                                    .arg(timeColumns(GetParam()).join(QLatin1String(", ")), fixture->owner))) {
             QStringList cells = row.split(QLatin1Char('|'));
             for (QString &cell : cells) {
                 if (cell == QLatin1String("<null>"))
                     cell.clear();
-                else if (GetParam() == FixtureDatabase::Mariadb)
+                else if (fractions == Fractions::WithoutTrailingZeros)
                     cell = withoutTrailingZeros(cell);
             }
             out.insert(cells.value(0), cells.mid(1));
@@ -158,12 +174,13 @@ protected:
     }
 };
 
-// The list shows every time as the client shows it, and typing what it shows into the column's
-// box finds that row again.
+// The list shows every time as the client shows it (on MariaDB a TIME(6)'s "100:00:00.500000", a
+// TIME(3)'s "10:02:14.500", a TIME's "07:05:00"), and typing what it shows into the column's box
+// finds that row again.
 TEST_P(DotNetTimeLists, CSharpListShowsEveryTimeAsTheClientDoesAndFindsIt)
 {
     ASSERT_TRUE(fixture->list) << fixture->buildFailure.toStdString();
-    const QMap<QString, QStringList> client = clientSpans();
+    const QMap<QString, QStringList> client = clientSpans(Fractions::AsWritten);
     ASSERT_EQ(client.size(), GetParam() == FixtureDatabase::Mariadb ? 5 : 4);
     const Listed all = search(QString(), QString());
     EXPECT_EQ(all.rows, client) << all.output.right(4000).toStdString();
@@ -171,12 +188,13 @@ TEST_P(DotNetTimeLists, CSharpListShowsEveryTimeAsTheClientDoesAndFindsIt)
         EXPECT_FALSE(all.output.contains(QString::fromUtf8(wrong))) << wrong;
     int searched = 0;
     for (auto row = all.rows.begin(); row != all.rows.end(); ++row) {
-        for (int column : {0, 1}) {
+        const QStringList columns = timeColumns(GetParam());
+        for (qsizetype column = 0; column < columns.size(); ++column) {
             const QString time = row.value().value(column);
             if (time.isEmpty())
                 continue;
             SCOPED_TRACE(time.toStdString());
-            const Listed found = search(column == 0 ? QStringLiteral("span") : QStringLiteral("fine"), time);
+            const Listed found = search(columns[column], time);
             EXPECT_TRUE(found.rows.contains(row.key())) << found.output.right(4000).toStdString();
             EXPECT_EQ(found.refusal, QString());
             ++searched;
@@ -205,7 +223,8 @@ TEST_P(DotNetTimeLists, CSharpSpanSearchFindsWhatTheDatabaseHolds)
                  {"span", "-838:59:59", {"4"}},         {"span", "7:05", {"5"}},            {"span", "-00:00:00", {}},
                  {"fine", "-00:00:00.000001", {"1"}},   {"fine", "-00:00:00", {"1"}},       {"fine", "00:00:00", {"5"}},
                  {"fine", "100:00:00", {"2"}},          {"fine", "100:00:00.500000", {"2"}}, {"fine", "-12:30:00", {"3"}},
-                 {"fine", "-12:30:00.5", {"3"}},        {"fine", "-12:30:01", {}}};
+                 {"fine", "-12:30:00.5", {"3"}},        {"fine", "-12:30:01", {}},          {"milli", "10:02:14.5", {"1"}},
+                 {"milli", "10:02:14", {"1"}},          {"milli", "-00:00:00.001", {"2"}},  {"milli", "100:00:00.000", {"3"}}};
         break;
     case FixtureDatabase::Postgres:
         cases = {{"span", "24:00:00", {"1"}},    {"span", "24:00", {"1"}},         {"span", "7:05", {"2"}},
@@ -263,8 +282,9 @@ TEST_P(DotNetTimeLists, CSharpProcedurePageShowsTimesAsTheClientDoes)
     const QStringList grids = ran.output.split(QLatin1Char('\n')).filter(QStringLiteral("|HTML|<table"));
     ASSERT_EQ(grids.size(), 1) << ran.output.toStdString();
 
-    QStringList expected = {QStringLiteral("span_id|span|fine")};
-    const QMap<QString, QStringList> client = clientSpans();
+    QStringList expected = {QStringLiteral("span_id|") + timeColumns(GetParam()).join(QLatin1Char('|'))};
+    const QMap<QString, QStringList> client =
+        clientSpans(GetParam() == FixtureDatabase::Mariadb ? Fractions::WithoutTrailingZeros : Fractions::AsWritten);
     for (auto row = client.begin(); row != client.end(); ++row)
         expected << row.key() + QLatin1Char('|') + row.value().join(QLatin1Char('|'));
     EXPECT_EQ(dotnet::gridRows(grids.first()), expected) << grids.first().toStdString();
@@ -302,9 +322,10 @@ TEST_P(DotNetTimeLists, VBNetListSearchesATimeColumnByTheSharedRule)
         EXPECT_TRUE(list.contains(QStringLiteral("KavoSharedFunctions.HtmlEncode(\"%1\") + \": This field must be a time (hh:mm:ss)<br>\"")
                                       .arg(QString::fromUtf8(column))));
     }
-    EXPECT_TRUE(list.contains(QLatin1String("KavoSharedFunctions.ShowCells(grdResults, e.Item)")));
+    EXPECT_TRUE(list.contains(QLatin1String("KavoSharedFunctions.ShowCells(grdResults, e.Item, dctTimeDigits)")));
+    EXPECT_TRUE(list.contains(QLatin1String(R"(dctTimeDigits = KavoSharedFunctions.TimeDigits(KavoSharedFunctions.GetConnectionString()")));
     for (const char *function : {"Function ShownValue(", "Sub ShowCells(", "Function TimeRule(", "Function SqlSearchedTime(",
-                                 "Function TimeText(", "Function DurationText(", "Function SqlTimeCondition(",
+                                 "Function TimeText(", "Function DurationText(", "Function SqlTimeCondition(", "Function TimeDigits(",
                                  "Function SqlDurationCondition("})
         EXPECT_TRUE(shared.contains(QString::fromUtf8(function))) << function;
 }

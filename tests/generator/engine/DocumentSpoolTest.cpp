@@ -1,6 +1,7 @@
 #include "generator/engine/DocumentSpool.h"
 
 #include "platform/com/ComError.h"
+#include "platform/xml/UnnamedFile.h"
 #include "tests/generator/engine/TemporaryFolderSwitch.h"
 #include "tests/generator/engine/UnnamedFileBytes.h"
 
@@ -175,10 +176,17 @@ TEST(DocumentSpool, APartBeyondTheEndIsRefused)
 // One byte changed in the file from outside (the file has no name, but its descriptor can be
 // reached), wherever it lies in a block (its compressed text or its check), is refused in words,
 // never read back as other text or decompressed past its room; put back, the text reads whole.
+// A file without a name in the same folder that is not the spool's (as the descriptor of a
+// removed file the test program inherited) is left alone.
 TEST(DocumentSpool, AByteChangedInItsFileIsRefusedInWords)
 {
     QTemporaryDir dir;
     const TemporaryFolderSwitch switched(dir.path());
+    xml::UnnamedFile bystander;
+    ASSERT_TRUE(bystander.open(dir.path())) << bystander.errorString().toStdString();
+    const QByteArray bystanderBytes = noise(4096, 5);
+    ASSERT_TRUE(bystander.writeAt(0, bystanderBytes.constData(), bystanderBytes.size()));
+    const OpenFilesBefore before;
     DocumentSpool spool;
     QByteArray text;
     for (int table = 0; table < 3000; ++table)
@@ -192,7 +200,7 @@ TEST(DocumentSpool, AByteChangedInItsFileIsRefusedInWords)
     for (const qint64 offset : offsets) {
         SCOPED_TRACE(offset);
         const auto flipAt = [&] {
-            return changeUnnamedFiles(dir.path(), [&](int fd, qint64) { EXPECT_TRUE(flipByte(fd, offset)); });
+            return changeUnnamedFiles(dir.path(), before, [&](int fd, qint64) { EXPECT_TRUE(flipByte(fd, offset)); });
         };
         ASSERT_EQ(flipAt(), 1);
         const auto expectRefused = [&](const std::function<void()> &read) {
@@ -218,4 +226,7 @@ TEST(DocumentSpool, AByteChangedInItsFileIsRefusedInWords)
         ASSERT_EQ(flipAt(), 1);
         expectReadsBack(spool, text);
     }
+    QByteArray kept(bystanderBytes.size(), Qt::Uninitialized);
+    ASSERT_TRUE(bystander.readAt(0, kept.data(), kept.size()));
+    EXPECT_TRUE(kept == bystanderBytes);
 }

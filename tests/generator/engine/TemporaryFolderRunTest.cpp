@@ -188,11 +188,13 @@ TEST_F(TemporaryFolderRun, AByteChangedInTheRunsTemporaryDataLeavesOutTheFilesMa
     QuietRunMonitor monitor;
     int changed = 0;
     QStringList globalFiles;
+    const OpenFilesBefore before;
     monitor.onIcon = [&](const QString &name) {
         // The global files come first; at the first object's file every unnamed file of the run
         // in the temporary folder gets one byte changed in its middle.
         if (changed == 0 && name.startsWith(QLatin1String("kv")) && name.endsWith(QLatin1String(".asp")))
-            changed = changeUnnamedFiles(folder.path(), [](int fd, qint64 size) { EXPECT_TRUE(flipByte(fd, size / 2)); });
+            changed = changeUnnamedFiles(folder.path(), before,
+                                         [](int fd, qint64 size) { EXPECT_TRUE(flipByte(fd, size / 2)); });
         if (changed == 0)
             globalFiles << name;
     };

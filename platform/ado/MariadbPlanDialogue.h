@@ -38,8 +38,11 @@ struct MariadbPlanAnswers
 };
 
 // The plan's questions about the table of column (its base table and database), answered in one
-// statement in session; nullopt where the session could not answer.
-std::optional<MariadbPlanAnswers> askMariadbPlan(ProviderConnection &session, const ColumnInfo &column);
+// statement in session; nullopt where the session could not answer. A view of its name elsewhere
+// is asked about where viewsElsewhere says so: rows read by the table's bare name in the session's
+// database, which is the table's own, cannot come from such a view.
+std::optional<MariadbPlanAnswers> askMariadbPlan(ProviderConnection &session, const ColumnInfo &column,
+                                                 bool viewsElsewhere = true);
 
 // What tells the table of column from another that takes its name later: its InnoDB table id where
 // the session may read it (the PROCESS privilege), else the second it was made with the other

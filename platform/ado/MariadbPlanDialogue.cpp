@@ -83,7 +83,7 @@ QList<Parameter> innodbNames(const ColumnInfo &column)
 // from any database, and theirs holds the tables of every database that keep their second so too
 // (an InnoDB twin renamed in would bring the second of its rename), the server's own views apart
 // (made anew as they are read). The list is not made where the InnoDB id tells.
-QString identityRows(bool innodb, QList<Parameter> &parameters, const ColumnInfo &column)
+QString identityRows(bool innodb, bool listed, QList<Parameter> &parameters, const ColumnInfo &column)
 {
     // Each piece of the question with its parameters, appended in the order of the text. A name
     // the catalogue is asked about is a constant, which lets the server open that table alone.
@@ -106,12 +106,13 @@ QString identityRows(bool innodb, QList<Parameter> &parameters, const ColumnInfo
                + QStringLiteral(" END");
     };
     // The InnoDB id, where the session may read it, is joined to the table's row: the
-    // dictionary is read once, and the list is not made where it tells.
+    // dictionary is read once, and the list is not made where it tells. Not listed, the list is
+    // left out of the text: the server prepares its subqueries even where they never run.
     const QString told = innodb ? QStringLiteral("i.TABLE_ID IS NOT NULL") : QStringLiteral("FALSE");
     QString sql = QStringLiteral("SELECT 'T' AS k, ") + (innodb ? QStringLiteral("i.TABLE_ID") : QStringLiteral("NULL"))
-                  + QStringLiteral(" AS n, CAST(UNIX_TIMESTAMP(t.CREATE_TIME) AS CHAR) AS a, t.ENGINE AS b, CASE WHEN ")
-                  + told + QStringLiteral(" THEN NULL ");
-    sql += list();
+                  + QStringLiteral(" AS n, CAST(UNIX_TIMESTAMP(t.CREATE_TIME) AS CHAR) AS a, t.ENGINE AS b, ");
+    sql += listed ? QStringLiteral("CASE WHEN ") + told + QStringLiteral(" THEN NULL ") + list()
+                  : QStringLiteral("CAST(NULL AS CHAR)");
     sql += QStringLiteral(" AS c, t.TABLE_TYPE AS d, CAST(NULL AS CHAR) AS e FROM information_schema.TABLES t");
     if (innodb) {
         sql += QStringLiteral(" LEFT JOIN (SELECT TABLE_ID FROM information_schema.INNODB_SYS_TABLES WHERE ")
@@ -132,32 +133,42 @@ QString identityRows(bool innodb, QList<Parameter> &parameters, const ColumnInfo
 //   K, place in the primary key, column
 //   V, -, database of a view of the name elsewhere
 //   G, -                                       (a write of a row may change others)
-QString tableRows(QList<Parameter> &parameters, const ColumnInfo &column)
+QString tableRows(QList<Parameter> &parameters, const ColumnInfo &column, bool viewsElsewhere)
 {
     const Parameter database = nameParameter(column.baseCatalogName), table = nameParameter(column.baseTableName);
-    parameters << database << table << table << database << database << table << database << table;
-    return QStringLiteral(
+    QString sql = QStringLiteral(
         " UNION ALL SELECT 'K', SEQ_IN_INDEX, COLUMN_NAME, NULL, NULL, NULL, NULL FROM information_schema.STATISTICS WHERE "
-        "TABLE_SCHEMA = ? AND TABLE_NAME = ? AND INDEX_NAME = 'PRIMARY'"
-        " UNION ALL SELECT 'V', NULL, TABLE_SCHEMA, NULL, NULL, NULL, NULL FROM information_schema.VIEWS WHERE TABLE_NAME = ? "
-        "AND TABLE_SCHEMA <> ?"
+        "TABLE_SCHEMA = ? AND TABLE_NAME = ? AND INDEX_NAME = 'PRIMARY'");
+    parameters << database << table;
+    if (viewsElsewhere) {
+        // (Views are found in the catalogue's list of tables, which reads none of their definitions.)
+        sql += QStringLiteral(" UNION ALL SELECT 'V', NULL, TABLE_SCHEMA, NULL, NULL, NULL, NULL FROM "
+                              "information_schema.TABLES WHERE TABLE_NAME = ? AND TABLE_SCHEMA <> ? AND TABLE_TYPE = "
+                              "'VIEW'");
+        parameters << table << database;
+    }
+    sql += QStringLiteral(
         " UNION ALL SELECT 'G', NULL, NULL, NULL, NULL, NULL, NULL FROM DUAL WHERE EXISTS (SELECT 1 FROM "
         "information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = ? AND EVENT_OBJECT_TABLE = ?) OR EXISTS (SELECT 1 "
         "FROM information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = ? AND TABLE_NAME = ? AND "
         "REFERENCED_TABLE_NAME = TABLE_NAME AND UNIQUE_CONSTRAINT_SCHEMA = CONSTRAINT_SCHEMA AND UPDATE_RULE IN "
         "('CASCADE', 'SET NULL', 'SET DEFAULT'))");
+    parameters << database << table << database << table;
+    return sql;
 }
 
 // The rows of a question made of identityRows (and more), asked with the InnoDB id where the
-// session may read it, else without; refused tells which. A question the session cannot answer
-// at all raises.
-QList<QStringList> askWithIdentity(ProviderConnection &session, const ColumnInfo &column, bool whole, bool &refused)
+// session may read it, else without; refused tells which. The tables made in the table's second
+// are listed where the id is not asked, or where `listed` says so. A question the session cannot
+// answer at all raises.
+QList<QStringList> askWithIdentity(ProviderConnection &session, const ColumnInfo &column, bool whole,
+                                   bool viewsElsewhere, bool listed, bool &refused)
 {
     const auto ask = [&](bool innodb) {
         QList<Parameter> parameters;
-        QString sql = identityRows(innodb, parameters, column);
+        QString sql = identityRows(innodb, listed || !innodb, parameters, column);
         if (whole)
-            sql += tableRows(parameters, column);
+            sql += tableRows(parameters, column, viewsElsewhere);
         return askTexts(session, sql, parameters, StatementsEnum::adStatementsOne);
     };
     refused = false;
@@ -168,6 +179,17 @@ QList<QStringList> askWithIdentity(ProviderConnection &session, const ColumnInfo
         refused = true;
     }
     return ask(false);
+}
+
+// Whether the rows, asked without the list of the tables made in their table's second, leave its
+// identity to that list: a table without an InnoDB id that has a second it was made in (a view
+// has none, and no identity).
+bool identityNeedsList(const QList<QStringList> &rows)
+{
+    for (const QStringList &row : rows)
+        if (row.size() >= 7 && row[0] == QLatin1String("T"))
+            return row[1].isEmpty() && !row[2].isEmpty();
+    return false;
 }
 
 QString identityOf(const QList<QStringList> &rows, bool refused)
@@ -301,12 +323,15 @@ bool MariadbPlanAnswers::isSequence() const
     return type.compare(QLatin1String("SEQUENCE"), Qt::CaseInsensitive) == 0;
 }
 
-std::optional<MariadbPlanAnswers> askMariadbPlan(ProviderConnection &session, const ColumnInfo &column)
+std::optional<MariadbPlanAnswers> askMariadbPlan(ProviderConnection &session, const ColumnInfo &column,
+                                                 bool viewsElsewhere)
 {
     QList<QStringList> rows;
     bool refused = false;
     try {
-        rows = askWithIdentity(session, column, true, refused);
+        // Most tables have an InnoDB id, which tells them alone: the tables made in the same
+        // second are asked about only for one that has none.
+        rows = askWithIdentity(session, column, true, viewsElsewhere, false, refused);
     } catch (const ComError &) {
         return std::nullopt;
     }
@@ -333,14 +358,18 @@ std::optional<MariadbPlanAnswers> askMariadbPlan(ProviderConnection &session, co
     std::sort(key.begin(), key.end());
     for (const auto &part : key)
         out.key << part.second;
-    out.identity = identityOf(rows, refused);
+    try {
+        out.identity = !refused && identityNeedsList(rows) ? mariadbIdentity(session, column) : identityOf(rows, refused);
+    } catch (const ComError &) {
+        return std::nullopt;
+    }
     return out;
 }
 
 QString mariadbIdentity(ProviderConnection &session, const ColumnInfo &column)
 {
     bool refused = false;
-    const QList<QStringList> rows = askWithIdentity(session, column, false, refused);
+    const QList<QStringList> rows = askWithIdentity(session, column, false, false, true, refused);
     return identityOf(rows, refused);
 }
 
@@ -417,8 +446,8 @@ MariadbWritingTable askMariadbWritingTable(ProviderConnection &session, const QS
         // A view of the name in another database, and (of a permanent table, which the catalog
         // lists) the key, in one question; a temporary table's key is told by SHOW KEYS alone.
         QList<Parameter> names{nameParameter(tableName), nameParameter(database)};
-        QString sql = QStringLiteral("SELECT 0, TABLE_SCHEMA FROM information_schema.VIEWS WHERE TABLE_NAME = ? AND "
-                                     "TABLE_SCHEMA <> ?");
+        QString sql = QStringLiteral("SELECT 0, TABLE_SCHEMA FROM information_schema.TABLES WHERE TABLE_NAME = ? AND "
+                                     "TABLE_SCHEMA <> ? AND TABLE_TYPE = 'VIEW'");
         if (!out.temporary) {
             sql += QStringLiteral(" UNION ALL SELECT SEQ_IN_INDEX, COLUMN_NAME FROM information_schema.STATISTICS WHERE "
                                   "TABLE_SCHEMA = ? AND TABLE_NAME = ? AND INDEX_NAME = 'PRIMARY'");

@@ -2,7 +2,8 @@
 // what the table is (its type, engine, key, columns, whether a write of one row may change others,
 // a view of its name elsewhere), what tells it from a table that takes its name later (its
 // identity), and what the writing session's own table of the name is. The plan's questions are
-// answered in one statement, asked once per result; the writer reuses the answers.
+// answered in one statement (two for a table without an InnoDB id), asked once per result; the
+// writer reuses the answers.
 #pragma once
 
 #include "platform/ado/ColumnInfo.h"
@@ -38,8 +39,12 @@ struct MariadbPlanAnswers
 };
 
 // The plan's questions about the table of column (its base table and database), answered in one
-// statement in session; nullopt where the session could not answer.
-std::optional<MariadbPlanAnswers> askMariadbPlan(ProviderConnection &session, const ColumnInfo &column);
+// statement in session (a table without an InnoDB id has its identity asked in a second one);
+// nullopt where the session could not answer. A view of its name elsewhere
+// is asked about where viewsElsewhere says so: rows read by the table's bare name in the session's
+// database, which is the table's own, cannot come from such a view.
+std::optional<MariadbPlanAnswers> askMariadbPlan(ProviderConnection &session, const ColumnInfo &column,
+                                                 bool viewsElsewhere = true);
 
 // What tells the table of column from another that takes its name later: its InnoDB table id where
 // the session may read it (the PROCESS privilege), else the second it was made with the other

@@ -214,7 +214,7 @@ int tableReadings(const QString &statement, const SqlReader &reader, const QStri
     return reads;
 }
 
-bool readsTableAlone(const QString &statement, const SqlReader &reader, const QString &table)
+bool readsTableAlone(const QString &statement, const SqlReader &reader, const QString &table, bool *qualified)
 {
     const StatementWords words(statement, reader);
     if (words.kind() != QLatin1String("SELECT") || words.holdsSeveralStatements())
@@ -223,7 +223,11 @@ bool readsTableAlone(const QString &statement, const SqlReader &reader, const QS
         if (words.at(i) == QLatin1String("SELECT") || compoundAt(words, i))
             return false;
     const Readings readings = readingsOf(words);
-    return readings.names.size() == 1 && readings.names.first().name == table.toUpper();
+    if (readings.names.size() != 1 || readings.names.first().name != table.toUpper())
+        return false;
+    if (qualified)
+        *qualified = !readings.names.first().qualifier.isEmpty();
+    return true;
 }
 
 bool shownFromOneReading(const QString &statement, const SqlReader &reader, const QString &table)

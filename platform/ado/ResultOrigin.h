@@ -32,8 +32,10 @@ int tableReadings(const QString &statement, const SqlReader &reader, const QStri
                   const QString &qualifier = QString());
 
 // Whether the statement is one SELECT that reads no other relation than table, once, with no
-// subquery or compound part: its rows are then that table's rows one for one.
-bool readsTableAlone(const QString &statement, const SqlReader &reader, const QString &table);
+// subquery or compound part: its rows are then that table's rows one for one. Where it is,
+// qualified (if given) tells whether the text names the table's database or schema with it.
+bool readsTableAlone(const QString &statement, const SqlReader &reader, const QString &table,
+                     bool *qualified = nullptr);
 
 // Whether every plain column of the statement's own SELECT list (alias.column, or
 // database.alias.column) reads one and the same reading of table, which no other reading shares

@@ -172,9 +172,9 @@ std::optional<TableFacts> askPostgres(ProviderConnection &provider, const Column
 }
 
 // MariaDB: every fact in one question (MariadbPlanDialogue).
-std::optional<TableFacts> askMariadb(ProviderConnection &provider, const ColumnInfo &place)
+std::optional<TableFacts> askMariadb(ProviderConnection &provider, const ColumnInfo &place, bool viewsElsewhere)
 {
-    std::optional<MariadbPlanAnswers> answers = askMariadbPlan(provider, place);
+    std::optional<MariadbPlanAnswers> answers = askMariadbPlan(provider, place, viewsElsewhere);
     if (!answers)
         return std::nullopt;
     TableFacts facts;
@@ -240,7 +240,7 @@ std::optional<TableFacts> askSqlite(ProviderConnection &provider, const ColumnIn
     return facts;
 }
 
-std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
+std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place, bool viewsElsewhere = true)
 {
     TableFacts facts;
     try {
@@ -248,7 +248,7 @@ std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
         if (writeEngineOf(provider) == WriteEngine::PostgreSQL)
             return askPostgres(provider, place);
         if (writeEngineOf(provider) == WriteEngine::MariaDB)
-            return askMariadb(provider, place);
+            return askMariadb(provider, place, viewsElsewhere);
         if (const WriteEngine engine = writeEngineOf(provider);
             engine == WriteEngine::SqliteNative || engine == WriteEngine::SqliteOdbc)
             if (std::optional<TableFacts> asked = askSqlite(provider, place))
@@ -416,6 +416,24 @@ QString takeSqliteOrigins(RecordsetData &d, bool own)
     return QString();
 }
 
+// MariaDB describes the columns of a view by the view's name and the database of the table
+// beneath it, so rows that seem to be of a table may come from a view of its name in another
+// database. Not where the statement reads the table alone by its bare name, and the session that
+// ran it (and nothing since) is in the database the columns name: the rows are then that
+// database's table's, as the catalogue lists it.
+bool readsTableOfItsDatabase(const RecordsetData &d, const ColumnInfo &place, const QList<SqlReader> &readings)
+{
+    const auto *odbc = dynamic_cast<const OdbcConnection *>(&d.connection.provider());
+    if (!odbc || odbc->statementsRun() != d.statementsAtOpen || place.baseCatalogName.isEmpty())
+        return false;
+    for (const SqlReader &reader : readings) {
+        bool qualified = true;
+        if (!readsTableAlone(d.statement, reader, place.baseTableName, &qualified) || qualified)
+            return false;
+    }
+    return odbc->property(QStringLiteral("Current Catalog")).toString() == place.baseCatalogName;
+}
+
 // Decides the plan of d's rows, asking in `asking`: a host's session of its own, or d's own
 // session (own).
 ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
@@ -459,6 +477,7 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     std::optional<TableFacts> facts;
     std::optional<bool> temporary;
     bool asked = false;
+    const bool viewsElsewhere = engine != WriteEngine::MariaDB || !readsTableOfItsDatabase(d, *place, readings);
     const auto askFacts = [&] {
         asked = true;
         temporary = own ? ownTemporary(asking.provider(), *place) : std::nullopt;
@@ -467,7 +486,7 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
             facts = TableFacts{};
             facts->visible = true;
         } else {
-            facts = askTable(asking, *place);
+            facts = askTable(asking, *place, viewsElsewhere);
         }
     };
     if (askedFirst) {

@@ -141,6 +141,10 @@ QString StatementWords::wordsForSqlite(qsizetype from, qsizetype to) const
 
 qsizetype StatementWords::firstStatementEnd() const
 {
+    // Only a ";" ends a statement: a text without one (most, and every long question of the
+    // program's own) is not walked word by word.
+    if (std::none_of(m_words.begin(), m_words.end(), [](const SqlPiece &piece) { return piece.part == SqlPart::End; }))
+        return -1;
     const bool compoundBlocks = m_reader.dialect() == SqlDialect::MariaDB;
     static const QStringList loops = {QStringLiteral("IF"), QStringLiteral("LOOP"), QStringLiteral("WHILE"),
                                       QStringLiteral("REPEAT"), QStringLiteral("FOR"), QStringLiteral("CASE")};

@@ -294,6 +294,61 @@ TEST_F(OdbcMariadbTest, RowsReadAfterUseAreJudgedAndWrittenInTheDatabaseTheSessi
     EXPECT_EQ(stored(database), (QStringList{"home", "home"}));
 }
 
+TEST_F(OdbcMariadbTest, RowsOfAViewNamedAsATableOfAnotherDatabaseAreNotWrittenIntoThatTable)
+{
+    // MariaDB describes the view's column v by the view's name and the database beneath it, so it
+    // looks like t.v of this database, while it shows t.w (both hold the same value, so the value
+    // read finds the row either way). Only rows read by the table's bare name in its own database
+    // are the table's.
+    const QString other = database + QStringLiteral("_view");
+    admin.execute(QStringLiteral("CREATE DATABASE ") + other);
+    struct Drop
+    {
+        Connection &admin;
+        QString name;
+        ~Drop() { admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name); }
+    } drop{admin, other};
+    cn.execute(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(10), w VARCHAR(10))"));
+    cn.execute(QStringLiteral("INSERT INTO t VALUES (1, 's', 's')"));
+    admin.execute(QStringLiteral("CREATE VIEW %1.t AS SELECT id, w AS v FROM %2.t").arg(other, database));
+    const auto stored = [&] {
+        return rawOdbcRows(withDatabase(mariadbOdbcConnectionString(), database), QStringLiteral("SELECT v, w FROM t"));
+    };
+    struct Case
+    {
+        const char *use;   // the database the session is in, when not the table's
+        const char *query; // %1: the view's database
+        bool written;
+    };
+    const Case cases[] = {
+        {"", "SELECT id, v FROM t", true},
+        {"", "SELECT id, v FROM %1.t", false},
+        {"other", "SELECT id, v FROM t", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.use) + " " + c.query);
+        Connection session;
+        session.open(withDatabase(mariadbOdbcConnectionString(), *c.use ? other : database));
+        Recordset rs;
+        const QString query = QString::fromLatin1(c.query);
+        rs.open(query.contains(QLatin1String("%1")) ? query.arg(other) : query, session, adOpenStatic,
+                adLockPessimistic);
+        ASSERT_FALSE(rs.eof());
+        rs.setField("v", Variant("x"));
+        QString description;
+        const long error = errorNumber([&] { rs.update(); }, &description);
+        if (c.written) {
+            EXPECT_EQ(error, 0) << description.toStdString();
+            EXPECT_EQ(stored(), QStringList{QStringLiteral("x|s")});
+            cn.execute(QStringLiteral("UPDATE t SET v = 's' WHERE id = 1"));
+        } else {
+            EXPECT_NE(error, 0);
+            EXPECT_TRUE(description.contains(other)) << description.toStdString();
+            EXPECT_EQ(stored(), QStringList{QStringLiteral("s|s")});
+        }
+    }
+}
+
 TEST_F(OdbcMariadbTest, TheProgramsOwnSessionAsksAboutNamesWithQuotesAndBackslashesInEveryMode)
 {
     // Each name beside a decoy its value would name if a quote or a backslash were read otherwise

@@ -276,40 +276,14 @@ RowWriter::Added RowWriter::insert()
 
 bool RowWriter::rereadRow(const QList<int> &columns, std::vector<Variant> &row)
 {
-    QStringList select, terms;
-    QList<Parameter> parameters;
-    QList<int> read;
-    for (int i = 0; i < m_data.columnCount(); ++i) {
-        if (!m_data.columns[i].baseColumnName.isEmpty()) {
-            select << name(m_data.columns[i].baseColumnName);
-            read << i;
-        }
-    }
-    for (int i : columns) {
-        const QString column = name(m_data.columns[i].baseColumnName);
-        if (row[size_t(i)].isNull()) {
-            terms << column + QStringLiteral(" IS NULL");
-            continue;
-        }
-        terms << column + QStringLiteral(" = ?");
-        parameters << boundValue(row[size_t(i)], m_data.columns[i]);
-    }
-    auto stored = m_provider.run(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                                     + m_target.rows
-                                     + (terms.isEmpty() ? QString()
-                                                        : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "))),
-                                 adCmdText, parameters);
-    ValueStore values;
-    if (!stored->fetch(values) || values.size() != size_t(read.size()))
+    QList<RowTerm> terms;
+    for (int i : columns)
+        terms.push_back({i, row[size_t(i)], Variant(), false});
+    StoredRead stored;
+    if (!reread(terms, false, stored))
         return false;
-    ValueStore more;
-    if (stored->fetch(more)) {
-        while (stored->fetch(more)) {
-        }
-        return false;
-    }
-    for (int k = 0; k < read.size(); ++k)
-        row[size_t(read[k])] = values.value(size_t(k));
+    for (int k = 0; k < stored.read.size(); ++k)
+        row[size_t(stored.read[k])] = stored.values.value(size_t(k));
     return true;
 }
 
@@ -363,30 +337,50 @@ QString RowWriter::serverWarnings()
     return said.join(QStringLiteral("; "));
 }
 
+bool RowWriter::reread(const QList<RowTerm> &terms, bool checks, StoredRead &stored, bool failedAsNone) const
+{
+    QStringList select = readColumns(stored.read), where;
+    QList<Parameter> parameters;
+    if (checks)
+        stored.checked = addStoredChecks(select, parameters);
+    for (const RowTerm &term : terms)
+        addTerm(term.column, term.value, term.stored, where, parameters, term.exact);
+    const QString sql = QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                        + m_target.rows
+                        + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+    const size_t columns = size_t(stored.read.size() + stored.checked.size());
+    try {
+        return askOneRow(m_provider, sql, parameters, columns, stored.values);
+    } catch (const ComError &) {
+        if (!failedAsNone)
+            throw;
+        return false;
+    }
+}
+
+std::vector<Variant> RowWriter::takeRead(qint64 row, const StoredRead &stored)
+{
+    takeStoredChecks(stored.checked, stored.values, size_t(stored.read.size()));
+    return storedRow(row, stored.read, stored.values);
+}
+
 std::optional<std::vector<Variant>> RowWriter::readBack(qint64 row)
 {
     if (!m_target.byKey)
         return std::nullopt;
-    QList<int> read;
-    QStringList select = readColumns(read), terms;
-    // Each changed value as the database compares it with the one written, asked with the row.
-    QList<Parameter> parameters;
-    const QList<int> checked = addStoredChecks(select, parameters);
-    // The key as written, or, unchanged, as it was read (in the form it is stored in).
+    // The key as written, or, unchanged, as it was read (in the form it is stored in); each changed
+    // value asked with the row as the database compares it with the one written.
+    QList<RowTerm> terms;
     for (int i : m_target.findBy) {
         if (m_data.changed[size_t(i)])
-            addTerm(i, m_data.edit[size_t(i)], Variant(), terms, parameters, false);
+            terms.push_back({i, m_data.edit[size_t(i)], Variant(), false});
         else
-            addTerm(i, m_data.at(row, i), m_data.storedAt(row, i), terms, parameters);
+            terms.push_back({i, m_data.at(row, i), m_data.storedAt(row, i), true});
     }
-    ValueStore values;
-    if (!askOneRow(m_provider,
-                   QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + m_target.rows
-                       + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
-                   parameters, size_t(read.size() + checked.size()), values))
+    StoredRead stored;
+    if (!reread(terms, true, stored))
         return std::nullopt;
-    takeStoredChecks(checked, values, size_t(read.size()));
-    return storedRow(row, read, values);
+    return takeRead(row, stored);
 }
 
 std::optional<std::vector<Variant>> RowWriter::readBackByValues(qint64 row)
@@ -395,32 +389,20 @@ std::optional<std::vector<Variant>> RowWriter::readBackByValues(qint64 row)
     // trigger). The row is the one stored row that holds every other value as written or read.
     m_data.rowNote = QStringLiteral("The row is no longer stored with the key shown: the database changed it with "
                                     "the write (a trigger of the table). ");
-    QList<int> read;
-    QStringList select = readColumns(read), terms;
-    QList<Parameter> parameters;
-    const QList<int> checked = addStoredChecks(select, parameters);
-    for (int i : read) {
-        if (m_target.findBy.contains(i))
+    QList<RowTerm> terms;
+    for (int i = 0; i < m_data.columnCount(); ++i) {
+        if (m_data.columns[i].baseColumnName.isEmpty() || m_target.findBy.contains(i))
             continue;
         if (m_data.changed[size_t(i)])
-            addTerm(i, m_data.edit[size_t(i)], Variant(), terms, parameters);
+            terms.push_back({i, m_data.edit[size_t(i)], Variant(), true});
         else
-            addTerm(i, m_data.at(row, i), m_data.storedAt(row, i), terms, parameters);
+            terms.push_back({i, m_data.at(row, i), m_data.storedAt(row, i), true});
     }
-    ValueStore values;
-    try {
-        if (!terms.isEmpty()
-            && askOneRow(m_provider,
-                         QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                             + m_target.rows + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
-                         parameters, size_t(read.size() + checked.size()), values)) {
-            m_data.rowNote += QStringLiteral("The grid shows the one row that holds the values written, with the key "
-                                             "it has now.");
-            takeStoredChecks(checked, values, size_t(read.size()));
-            return storedRow(row, read, values);
-        }
-    } catch (const ComError &) {
-        // A value the database cannot compare finds nothing: the row is shown as written.
+    // A value the database cannot compare finds nothing: the row is shown as written.
+    if (StoredRead stored; !terms.isEmpty() && reread(terms, true, stored, true)) {
+        m_data.rowNote +=
+            QStringLiteral("The grid shows the one row that holds the values written, with the key it has now.");
+        return takeRead(row, stored);
     }
     m_data.rowNote += QStringLiteral("No row alone holds the values written, so the grid shows the row as written; "
                                      "run the query again to see it as stored.");

@@ -91,6 +91,27 @@ private:
     // just written, which the database may have stored in its own form).
     void addTerm(int i, const Variant &value, const Variant &stored, QStringList &terms,
                  QList<Parameter> &parameters, bool exact = true) const;
+    // A term of a stored row's condition: column holding value (addTerm).
+    struct RowTerm
+    {
+        int column;
+        Variant value;
+        Variant stored;
+        bool exact;
+    };
+    // A stored row read again: the values of the base columns (their indexes in read), then, where
+    // asked, the answers whether each changed value is held as written (checked).
+    struct StoredRead
+    {
+        QList<int> read, checked;
+        ValueStore values;
+    };
+    // Every way of reading a row again after a write: the target's base columns (and, checks, the
+    // stored checks) of the one row the terms find alone, into stored; false where they find none
+    // or several, and (failedAsNone) where the database could not answer the question.
+    bool reread(const QList<RowTerm> &terms, bool checks, StoredRead &stored, bool failedAsNone = false) const;
+    // The row `row` as a read again found it stored, its stored checks taken into the record set.
+    std::vector<Variant> takeRead(qint64 row, const StoredRead &stored);
     // The row as stored now, found by its key (changed key values as written); nullopt without a
     // whole key or where it finds no row alone.
     std::optional<std::vector<Variant>> readBack(qint64 row);

@@ -276,40 +276,14 @@ RowWriter::Added RowWriter::insert()
 
 bool RowWriter::rereadRow(const QList<int> &columns, std::vector<Variant> &row)
 {
-    QStringList select, terms;
-    QList<Parameter> parameters;
-    QList<int> read;
-    for (int i = 0; i < m_data.columnCount(); ++i) {
-        if (!m_data.columns[i].baseColumnName.isEmpty()) {
-            select << name(m_data.columns[i].baseColumnName);
-            read << i;
-        }
-    }
-    for (int i : columns) {
-        const QString column = name(m_data.columns[i].baseColumnName);
-        if (row[size_t(i)].isNull()) {
-            terms << column + QStringLiteral(" IS NULL");
-            continue;
-        }
-        terms << column + QStringLiteral(" = ?");
-        parameters << boundValue(row[size_t(i)], m_data.columns[i]);
-    }
-    auto stored = m_provider.run(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                                     + m_target.rows
-                                     + (terms.isEmpty() ? QString()
-                                                        : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "))),
-                                 adCmdText, parameters);
-    ValueStore values;
-    if (!stored->fetch(values) || values.size() != size_t(read.size()))
+    QList<RowTerm> terms;
+    for (int i : columns)
+        terms.push_back({i, row[size_t(i)], Variant(), false});
+    StoredRead stored;
+    if (!reread(terms, false, stored))
         return false;
-    ValueStore more;
-    if (stored->fetch(more)) {
-        while (stored->fetch(more)) {
-        }
-        return false;
-    }
-    for (int k = 0; k < read.size(); ++k)
-        row[size_t(read[k])] = values.value(size_t(k));
+    for (int k = 0; k < stored.read.size(); ++k)
+        row[size_t(stored.read[k])] = stored.values.value(size_t(k));
     return true;
 }
 
@@ -363,30 +337,50 @@ QString RowWriter::serverWarnings()
     return said.join(QStringLiteral("; "));
 }
 
+bool RowWriter::reread(const QList<RowTerm> &terms, bool checks, StoredRead &stored, bool failedAsNone) const
+{
+    QStringList select = readColumns(stored.read), where;
+    QList<Parameter> parameters;
+    if (checks)
+        stored.checked = addStoredChecks(select, parameters);
+    for (const RowTerm &term : terms)
+        addTerm(term.column, term.value, term.stored, where, parameters, term.exact);
+    const QString sql = QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                        + m_target.rows
+                        + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+    const size_t columns = size_t(stored.read.size() + stored.checked.size());
+    try {
+        return askOneRow(m_provider, sql, parameters, columns, stored.values);
+    } catch (const ComError &) {
+        if (!failedAsNone)
+            throw;
+        return false;
+    }
+}
+
+std::vector<Variant> RowWriter::takeRead(qint64 row, const StoredRead &stored)
+{
+    takeStoredChecks(stored.checked, stored.values, size_t(stored.read.size()));
+    return storedRow(row, stored.read, stored.values);
+}
+
 std::optional<std::vector<Variant>> RowWriter::readBack(qint64 row)
 {
     if (!m_target.byKey)
         return std::nullopt;
-    QList<int> read;
-    QStringList select = readColumns(read), terms;
-    // Each changed value as the database compares it with the one written, asked with the row.
-    QList<Parameter> parameters;
-    const QList<int> checked = addStoredChecks(select, parameters);
-    // The key as written, or, unchanged, as it was read (in the form it is stored in).
+    // The key as written, or, unchanged, as it was read (in the form it is stored in); each changed
+    // value asked with the row as the database compares it with the one written.
+    QList<RowTerm> terms;
     for (int i : m_target.findBy) {
         if (m_data.changed[size_t(i)])
-            addTerm(i, m_data.edit[size_t(i)], Variant(), terms, parameters, false);
+            terms.push_back({i, m_data.edit[size_t(i)], Variant(), false});
         else
-            addTerm(i, m_data.at(row, i), m_data.storedAt(row, i), terms, parameters);
+            terms.push_back({i, m_data.at(row, i), m_data.storedAt(row, i), true});
     }
-    ValueStore values;
-    if (!askOneRow(m_provider,
-                   QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + m_target.rows
-                       + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
-                   parameters, size_t(read.size() + checked.size()), values))
+    StoredRead stored;
+    if (!reread(terms, true, stored))
         return std::nullopt;
-    takeStoredChecks(checked, values, size_t(read.size()));
-    return storedRow(row, read, values);
+    return takeRead(row, stored);
 }
 
 std::optional<std::vector<Variant>> RowWriter::readBackByValues(qint64 row)
@@ -395,32 +389,20 @@ std::optional<std::vector<Variant>> RowWriter::readBackByValues(qint64 row)
     // trigger). The row is the one stored row that holds every other value as written or read.
     m_data.rowNote = QStringLiteral("The row is no longer stored with the key shown: the database changed it with "
                                     "the write (a trigger of the table). ");
-    QList<int> read;
-    QStringList select = readColumns(read), terms;
-    QList<Parameter> parameters;
-    const QList<int> checked = addStoredChecks(select, parameters);
-    for (int i : read) {
-        if (m_target.findBy.contains(i))
+    QList<RowTerm> terms;
+    for (int i = 0; i < m_data.columnCount(); ++i) {
+        if (m_data.columns[i].baseColumnName.isEmpty() || m_target.findBy.contains(i))
             continue;
         if (m_data.changed[size_t(i)])
-            addTerm(i, m_data.edit[size_t(i)], Variant(), terms, parameters);
+            terms.push_back({i, m_data.edit[size_t(i)], Variant(), true});
         else
-            addTerm(i, m_data.at(row, i), m_data.storedAt(row, i), terms, parameters);
+            terms.push_back({i, m_data.at(row, i), m_data.storedAt(row, i), true});
     }
-    ValueStore values;
-    try {
-        if (!terms.isEmpty()
-            && askOneRow(m_provider,
-                         QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                             + m_target.rows + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
-                         parameters, size_t(read.size() + checked.size()), values)) {
-            m_data.rowNote += QStringLiteral("The grid shows the one row that holds the values written, with the key "
-                                             "it has now.");
-            takeStoredChecks(checked, values, size_t(read.size()));
-            return storedRow(row, read, values);
-        }
-    } catch (const ComError &) {
-        // A value the database cannot compare finds nothing: the row is shown as written.
+    // A value the database cannot compare finds nothing: the row is shown as written.
+    if (StoredRead stored; !terms.isEmpty() && reread(terms, true, stored, true)) {
+        m_data.rowNote +=
+            QStringLiteral("The grid shows the one row that holds the values written, with the key it has now.");
+        return takeRead(row, stored);
     }
     m_data.rowNote += QStringLiteral("No row alone holds the values written, so the grid shows the row as written; "
                                      "run the query again to see it as stored.");
@@ -481,157 +463,131 @@ bool RowWriter::sameIdentityNow() const
     }
 }
 
-std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statement, QList<Parameter> parameters,
-                                                         qint64 row, bool update, bool identityApart,
-                                                         bool placeFirst)
+bool RowWriter::guardedNow(const WriteStep &step)
 {
-    const QList<Parameter> given = parameters;
-    // PostgreSQL: the statement itself reaches the rows of the table they were read from alone (by
-    // its oid), so the identity is asked only where it reaches none, to say why.
-    const QString &identity = m_target.identity;
-    const ResultWritePlan &plan = writePlanOf(m_data);
-    // (A view's rows have no table's oid: its identity is asked apart.)
-    const bool oidInStatement = writeEngineOf(m_provider) == WriteEngine::PostgreSQL && !identity.isEmpty()
-                                && !plan.view
-                                && std::all_of(identity.begin(), identity.end(), [](QChar c) { return c.isDigit(); });
-    QString condition = where(row, parameters, update);
-    if (oidInStatement)
-        // A partitioned table's rows are stored in its partitions, a parent's read with the tables
-        // inheriting from it in those too, at any depth.
-        condition += plan.partitioned ? QStringLiteral(" AND tableoid IN (SELECT relid FROM pg_catalog.pg_partition_tree(")
-                                      + identity + QStringLiteral("))")
-               : !plan.inheritors.isEmpty()
-                   ? QStringLiteral(" AND tableoid IN (WITH RECURSIVE d(oid) AS (SELECT ") + identity
-                         + QStringLiteral("::oid UNION SELECT i.inhrelid FROM pg_catalog.pg_inherits i JOIN d ON "
-                                          "i.inhparent = d.oid) SELECT oid FROM d)")
-                   : QStringLiteral(" AND tableoid = ") + identity;
-    // PostgreSQL, a row found by the table's whole primary key: one statement finds the row by its
-    // place (a subquery that fails where the condition finds several, so it reaches one row at
-    // most whatever became of the key), writes it and returns it as stored (a trigger's changes, a
-    // new key, included) with the database's answer whether each value written is held as given;
-    // a delete likewise. Outside a transaction of the user's it needs none of its own.
-    // A table whose rules rewrite the write runs what they make of it, which may reach other rows,
-    // and a parent's key finds a row of each table inheriting from it too: such a write is
-    // guarded, and read back after.
-    const bool oneRowAtMost = oidInStatement && m_target.byKey && !plan.rules && plan.inheritors.isEmpty();
-    const bool returning = update && oneRowAtMost;
-    // While the index that keeps the key unique row by row still exists, the key finds one row at
-    // most: the statement asks that with its condition rather than finding the row's place first,
-    // which costs the database a subquery and a second scan. The index is looked up by its oid
-    // once per statement, through the catalogue's cache (pg_table_is_visible answers NULL for an
-    // oid that names no relation); one dropped since the rows were read lets the statement reach
-    // no row, and the write is tried again with the row's place found first.
-    const bool keyIndexInStatement =
-        oneRowAtMost && !placeFirst && !plan.keyIndex.isEmpty()
-        && std::all_of(plan.keyIndex.begin(), plan.keyIndex.end(), [](QChar c) { return c.isDigit(); });
-    QList<int> read, checked;
-    QString sql = keyIndexInStatement
-                      ? statement + condition + QStringLiteral(" AND pg_catalog.pg_table_is_visible(")
-                            + plan.keyIndex + QStringLiteral("::oid) IS NOT NULL")
-                  : oneRowAtMost ? statement + QStringLiteral(" WHERE (tableoid, ctid) = (SELECT tableoid, ctid FROM ")
-                                       + m_target.rows + condition + QLatin1Char(')')
-                                 : statement + condition;
-    // MariaDB: the statement reaches a row only where the table is still the one the rows were read
-    // from (its identity asked inside it), so the identity is asked apart only where it reaches
-    // none, to say why.
-    const QString identityTerm =
-        identityApart ? QString() : identityCondition(m_provider, m_target.place, identity, parameters);
-    const bool identityInStatement = !identityTerm.isEmpty();
-    sql += identityTerm;
-    // MariaDB, a row found by the table's whole primary key, which an unchanged InnoDB table id
-    // proves still the key (so the statement reaches one row at most), on a table that changes no
-    // other row with it (no trigger, no key of its own that cascades), in a session that commits
-    // each statement and holds no transaction: the statement is the whole write. A write it
-    // refuses then has nothing to undo: it reached no row, or the row kept its values.
-    const bool alone = identityInStatement && m_target.byKey && identityKeepsKey(m_provider, identity)
-                       && plan.othersMayChange.isEmpty() && m_provider.canBeginTrans()
-                       && m_provider.knownTransactionState() == TransactionState::None;
-    if (returning) {
-        QStringList select = readColumns(read);
-        checked = addStoredChecks(select, parameters);
-        // Asked as a query, which answers with its rows also where it changed none (the driver
-        // answers an UPDATE that changed none with no result at all).
-        sql = QStringLiteral("WITH written AS (") + sql + QStringLiteral(" RETURNING ") + select.join(QLatin1Char(','))
-              + QStringLiteral(") SELECT * FROM written");
+    switch (step.guard) {
+    case WriteStep::Guard::Always: return true;
+    case WriteStep::Guard::OneRowAtMost: return !m_provider.canBeginTrans();
+    case WriteStep::Guard::OutsideTransaction:
+        return !(m_provider.canBeginTrans() && m_provider.knownTransactionState() == TransactionState::None);
     }
+    return true;
+}
+
+std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statement, const QList<Parameter> &given,
+                                                         qint64 row, bool update)
+{
+    const ResultWritePlan &plan = writePlanOf(m_data);
+    WriteForm form = m_target.form;
+    WriteStep step = form.first;
     std::optional<GuardedWrite> guard;
-    if ((!oneRowAtMost && !alone) || !m_provider.canBeginTrans())
-        guard.emplace(m_provider);
     const auto undo = [&guard] {
         if (guard)
             guard->undo();
     };
-    // SQLite: the identity is asked after the write, inside its transaction, whose lock keeps the
-    // schema as the write found it; asked before, its read would hold the database from other
-    // sessions' writes until the write's transaction ends. A table found changed undoes the write.
-    const WriteEngine engine = writeEngineOf(m_provider);
-    const bool identityAfter = engine == WriteEngine::SqliteNative || engine == WriteEngine::SqliteOdbc;
-    if (!oidInStatement && !identityAfter)
-        checkSameTable(!identityInStatement);
-    runStatementHook(StatementHook::RowWrite, sql);
+    bool returning = false;
     qint64 reached = 0;
-    ValueStore returned;
-    try {
-        auto result = m_provider.run(sql, adCmdText, parameters);
+    // PostgreSQL's RETURNING: the row as the write stored it.
+    StoredRead returned;
+    QString warnings;
+    // Each step runs in full; one that wrote nothing and ends in an outcome the form has a fallback
+    // for is undone, and the fallback's step runs next, by the same condition.
+    for (;;) {
+        guard.reset();
+        reached = 0;
+        returned.read.clear();
+        returned.checked.clear();
+        returned.values.clear();
+        QList<Parameter> parameters = given;
+        QString condition = where(row, parameters, update);
+        if (step.identity == WriteStep::Identity::TableOid)
+            condition += form.identityTerm;
+        QString sql = step.reach == WriteStep::Reach::KeyIndex ? statement + condition + form.keyIndexTerm
+                      : step.reach == WriteStep::Reach::PlaceFirst
+                          ? statement + QStringLiteral(" WHERE (tableoid, ctid) = (SELECT tableoid, ctid FROM ")
+                                + m_target.rows + condition + QLatin1Char(')')
+                          : statement + condition;
+        if (step.identity == WriteStep::Identity::InStatement) {
+            sql += form.identityTerm;
+            parameters << form.identityParameters;
+        }
+        returning = update && step.returning;
         if (returning) {
-            ValueStore more;
-            if (result->fetch(returned))
-                ++reached;
-            while (result->fetch(more))
-                ++reached;
-        } else {
-            reached = result->rowsAffected();
+            QStringList select = readColumns(returned.read);
+            returned.checked = addStoredChecks(select, parameters);
+            // Asked as a query, which answers with its rows also where it changed none (the driver
+            // answers an UPDATE that changed none with no result at all).
+            sql = QStringLiteral("WITH written AS (") + sql + QStringLiteral(" RETURNING ")
+                  + select.join(QLatin1Char(',')) + QStringLiteral(") SELECT * FROM written");
         }
-    } catch (const ComError &error) {
-        // The session may not ask the identity's question (MariaDB's error 1227, a privilege it
-        // lacks): nothing was written, and the write runs again with the identity asked apart,
-        // which tells what the session may read.
-        if (identityInStatement && error.nativeError() == 1227) {
+        if (guardedNow(step))
+            guard.emplace(m_provider);
+        if (step.identity == WriteStep::Identity::Apart)
+            checkSameTable();
+        else if (step.identity == WriteStep::Identity::InStatement)
+            checkSameTable(false);
+        runStatementHook(StatementHook::RowWrite, sql);
+        try {
+            auto result = m_provider.run(sql, adCmdText, parameters);
+            if (returning) {
+                ValueStore more;
+                if (result->fetch(returned.values))
+                    ++reached;
+                while (result->fetch(more))
+                    ++reached;
+            } else {
+                reached = result->rowsAffected();
+            }
+        } catch (const ComError &error) {
+            // The session may not ask the identity's question (a privilege it lacks): nothing was
+            // written.
+            if (step.identity == WriteStep::Identity::InStatement && error.nativeError() == 1227) {
+                if (const std::optional<WriteStep> next = form.fallbackAfter(WriteOutcome::IdentityNotAsked)) {
+                    undo();
+                    step = *next;
+                    continue;
+                }
+            }
+            // The row's condition found several rows: nothing was written.
+            if (step.oneRowAtMost() && error.sqlState() == QLatin1String("21000")) {
+                undo();
+                refuseSeveralRows();
+            }
+            if (error.number() != adoErr::TimeoutExpired)
+                throw;
             undo();
-            return writeOnce(statement, given, row, update, true);
+            refuseTimedOut(error.description());
         }
-        // The row's condition found several rows: nothing was written.
-        if (oneRowAtMost && error.sqlState() == QLatin1String("21000")) {
+        if (step.identity == WriteStep::Identity::After)
+            checkSameTable();
+        warnings = update && m_target.mariadb ? serverWarnings() : QString();
+        if (reached > 1) {
             undo();
+            if (!plan.inheritors.isEmpty())
+                raise(adoErr::ProviderFailed, recordsetSource,
+                      QStringLiteral("The change is not written: more than one row of %1 and the tables that inherit "
+                                     "from it (%2) holds the values shown, so which one is meant cannot be told. "
+                                     "Change it in the table that holds it.")
+                          .arg(m_target.shown, plan.inheritors.join(QStringLiteral(", "))));
             refuseSeveralRows();
         }
-        if (error.number() != adoErr::TimeoutExpired)
-            throw;
-        undo();
-        refuseTimedOut(error.description());
-    }
-    if (identityAfter)
-        checkSameTable();
-    const QString warnings = update && m_target.mariadb ? serverWarnings() : QString();
-    if (reached > 1) {
-        undo();
-        if (!plan.inheritors.isEmpty())
-            raise(adoErr::ProviderFailed, recordsetSource,
-                  QStringLiteral("The change is not written: more than one row of %1 and the tables that inherit "
-                                 "from it (%2) holds the values shown, so which one is meant cannot be told. Change "
-                                 "it in the table that holds it.")
-                      .arg(m_target.shown, plan.inheritors.join(QStringLiteral(", "))));
-        refuseSeveralRows();
-    }
-    if (reached == 0) {
-        // Nothing was written: the key's index may have been made again since the rows were read
-        // (REINDEX CONCURRENTLY, the key dropped and added), which the statement cannot tell from
-        // a key that no longer holds; the row is looked for again with its place found first.
-        if (keyIndexInStatement) {
+        if (reached != 0)
+            break;
+        if (const std::optional<WriteStep> next = form.fallbackAfter(WriteOutcome::NoRow)) {
             undo();
-            return writeOnce(statement, given, row, update, identityApart, true);
+            step = *next;
+            continue;
         }
-        if (oidInStatement)
+        if (step.identity == WriteStep::Identity::TableOid)
             checkSameTable();
-        // The table's identity has changed: another table took the name (refused, in words), or
-        // the table was rebuilt (OPTIMIZE, an ALTER TABLE that copies it, one that changes its
-        // key), which its identity alone does not tell from a new table. Rebuilt, the write runs
-        // again with its identity asked apart, in a transaction that undoes a change of several
-        // rows (a key dropped in the rebuild no longer finds one row alone).
-        if (identityInStatement && !sameIdentityNow()) {
+        // The table's identity has changed: another table took the name (refused, in words), or the
+        // table was rebuilt in place.
+        if (step.identity == WriteStep::Identity::InStatement && form.hasFallback(WriteOutcome::IdentityChanged)
+            && !sameIdentityNow()) {
             undo();
             checkSameTable();
-            return writeOnce(statement, given, row, update, true);
+            step = *form.fallbackAfter(WriteOutcome::IdentityChanged);
+            continue;
         }
         // MariaDB counts the rows an update changed, not those it found: a row given its own values
         // again (or kept as it was by a trigger) counts 0 and is still there. Elsewhere a row found
@@ -651,11 +607,11 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
                                                         "change, or the table's key is no longer the one the rows "
                                                         "were read with)."));
         }
+        break;
     }
     std::optional<std::vector<Variant>> stored;
-    if (returning && returned.size() == size_t(read.size() + checked.size())) {
-        stored = storedRow(row, read, returned);
-        takeStoredChecks(checked, returned, size_t(read.size()));
+    if (returning && returned.values.size() == size_t(returned.read.size() + returned.checked.size())) {
+        stored = takeRead(row, returned);
     } else if (update && !returning) {
         stored = readBack(row);
         // (A parent's key may find a row of a table inheriting from it as well: no trigger is told.)

@@ -73,24 +73,43 @@ private:
     QList<int> keyColumns() const { return m_target.byKey ? m_target.findBy : QList<int>(); }
     // The key columns, or every column from the table when the record lacks its whole key.
     const QList<int> &identityColumns() const { return m_target.findBy; }
-    // Runs the update or delete (statement, with the row's condition to come) so that it reaches
-    // the one stored row meant: in a transaction of its own, or a savepoint inside the caller's,
-    // undone and refused when it finds none or several; alone, where the statement itself cannot
-    // reach several. A write that fails (a lock another session holds past the time limit) has
-    // written nothing and says so, and is never tried again, least of all by a looser condition
-    // that would overwrite what the other session stored. It runs a second time, by the same
-    // condition, only where the table's identity asked inside it could not be asked there or
-    // changed with the table rebuilt in place: then with the identity asked apart
-    // (identityApart), in a transaction; or, on PostgreSQL, where the key's index the statement
-    // asked for is gone (made again since the rows were read): then with the row's place found
-    // first by the key (placeFirst).
-    std::optional<std::vector<Variant>> writeOnce(const QString &statement, QList<Parameter> parameters, qint64 row,
-                                                  bool update, bool identityApart = false, bool placeFirst = false);
+    // Runs the update or delete (statement, with the row's condition to come) as the target's form
+    // says (WriteForm), so that it reaches the one stored row meant: guarded, in a transaction of
+    // its own or a savepoint inside the caller's, undone and refused when it finds none or several;
+    // alone, where the statement itself cannot reach several. A write that fails (a lock another
+    // session holds past the time limit) has written nothing and says so, and is never tried again,
+    // least of all by a looser condition that would overwrite what the other session stored. It
+    // runs again, by the same condition, only as one of the form's fallbacks.
+    std::optional<std::vector<Variant>> writeOnce(const QString &statement, const QList<Parameter> &given, qint64 row,
+                                                  bool update);
+    // Whether step runs guarded in the session as it is now.
+    bool guardedNow(const WriteStep &step);
     // The condition that finds column i holding value (stored: the form it is stored in, or Empty):
     // exact, byte for byte as the value was read; else by the database's own equality (a key
     // just written, which the database may have stored in its own form).
     void addTerm(int i, const Variant &value, const Variant &stored, QStringList &terms,
                  QList<Parameter> &parameters, bool exact = true) const;
+    // A term of a stored row's condition: column holding value (addTerm).
+    struct RowTerm
+    {
+        int column;
+        Variant value;
+        Variant stored;
+        bool exact;
+    };
+    // A stored row read again: the values of the base columns (their indexes in read), then, where
+    // asked, the answers whether each changed value is held as written (checked).
+    struct StoredRead
+    {
+        QList<int> read, checked;
+        ValueStore values;
+    };
+    // Every way of reading a row again after a write: the target's base columns (and, checks, the
+    // stored checks) of the one row the terms find alone, into stored; false where they find none
+    // or several, and (failedAsNone) where the database could not answer the question.
+    bool reread(const QList<RowTerm> &terms, bool checks, StoredRead &stored, bool failedAsNone = false) const;
+    // The row `row` as a read again found it stored, its stored checks taken into the record set.
+    std::vector<Variant> takeRead(qint64 row, const StoredRead &stored);
     // The row as stored now, found by its key (changed key values as written); nullopt without a
     // whole key or where it finds no row alone.
     std::optional<std::vector<Variant>> readBack(qint64 row);

@@ -246,19 +246,6 @@ QString tableChange(ProviderConnection &provider, const ColumnInfo &column, cons
         .arg(shown);
 }
 
-QString identityCondition(const ProviderConnection &provider, const ColumnInfo &column, const QString &read,
-                          QList<Parameter> &parameters)
-{
-    if (!namingOf(provider).mariadb)
-        return QString();
-    return mariadbIdentityCondition(column, read, parameters);
-}
-
-bool identityKeepsKey(const ProviderConnection &provider, const QString &read)
-{
-    return namingOf(provider).mariadb && mariadbIdentityKeepsKey(read);
-}
-
 QString writtenName(const ProviderConnection &provider, const QString &name)
 {
     if (namingOf(provider).mariadb)
@@ -372,6 +359,7 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
         for (int i = 0; i < d.columnCount(); ++i)
             if (!d.columns[i].baseColumnName.isEmpty())
                 target.findBy << i;
+    target.form = decideWriteForm(plan, writeEngineOf(provider), target.place, target.identity, target.byKey);
     d.writeTarget = std::make_shared<const WriteTarget>(target);
     if (!adding && !target.refuseChange.isEmpty())
         refuseWrite(target.refuseChange);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/ado/RecordsetData.h"
+#include "platform/ado/WriteForm.h"
 
 #include <optional>
 
@@ -33,19 +34,6 @@ QString sqliteIdentityOf(const QList<QStringList> &tables, const QString &table)
 // table, also after changes that keep it (columns added, indexes, comments, a rebuild in place).
 // A question that fails is a reason too.
 QString tableChange(ProviderConnection &provider, const ColumnInfo &column, const QString &read, const QString &shown);
-
-// MariaDB: the condition, to be joined to a statement's WHERE with the statement's own terms, that
-// the table named by column is still the one whose identity was `read` (tableIdentity's question,
-// answered inside the statement, which holds the table as it runs), with its parameters appended;
-// the statement then reaches no row of another table. Empty, nothing appended, elsewhere and where
-// read is empty. Asked where the session lacks the privilege for the question, the statement fails
-// with the database's error 1227.
-QString identityCondition(const ProviderConnection &provider, const ColumnInfo &column, const QString &read,
-                          QList<Parameter> &parameters);
-
-// Whether a table whose identity is still `read` also keeps the primary key it had then (MariaDB's
-// InnoDB table id, which every change of the key replaces).
-bool identityKeepsKey(const ProviderConnection &provider, const QString &read);
 
 // Every row a question with parameters answers in provider's session, each value as text (NULL as
 // empty text).
@@ -91,17 +79,20 @@ struct WriteTarget
     QString refuseChange;
     // The table's identity when the result's plan was decided (ResultWritePlan::identity).
     QString identity;
+    // How a change or delete of a stored row is sent (the engine's decision, from the plan).
+    WriteForm form;
 };
 
 struct ResultWritePlan;
 
 // Decides the target of a write to d's table through provider, the session that writes, as the
-// result's plan (d's, decided once) says: its table, key and identity. Where the database keeps
-// tables whose changes cannot be undone (MariaDB), asks that session what the table of the name is
-// there (a temporary table hides a permanent one in its own session alone); raises, before
-// anything is written, where the plan makes the rows or a changed column read-only, where the
-// write could not be undone and the table's own key does not find the row alone (an added row,
-// which reaches no other, excepted). The writing session's answers are kept with the record set.
+// result's plan (d's, decided once) says: its table, key and identity, and the form its changes and
+// deletes take (WriteForm, the engine's decision). Where the database keeps tables whose changes
+// cannot be undone (MariaDB), asks that session what the table of the name is there (a temporary
+// table hides a permanent one in its own session alone); raises, before anything is written, where
+// the plan makes the rows or a changed column read-only, where the write could not be undone and
+// the table's own key does not find the row alone (an added row, which reaches no other, excepted).
+// The writing session's answers are kept with the record set.
 WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bool adding);
 
 } // namespace ado

@@ -21,7 +21,8 @@ const QString tableQuestion = QStringLiteral(
     "'oid', c.oid::text, 'kind', c.relkind::text, "
     "'visible', c.relpersistence <> 't' OR n.oid = pg_catalog.pg_my_temp_schema(), "
     "'columns', (SELECT json_agg(json_build_array(a.attnum, a.attname, a.attgenerated <> '' OR a.attidentity = "
-    "'a')) FROM pg_catalog.pg_attribute a WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped), "
+    "'a', c.relkind <> 'v' OR pg_catalog.pg_column_is_updatable(c.oid, a.attnum, true))) FROM pg_catalog.pg_attribute "
+    "a WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped), "
     "'key', (SELECT json_build_array(i.indexrelid::text, i.indimmediate, i.indkey::text, i.indnkeyatts) FROM "
     "pg_catalog.pg_index i WHERE i.indrelid = c.oid AND i.indisprimary), "
     "'others', c.relhastriggers AND (EXISTS (SELECT 1 FROM pg_catalog.pg_trigger g WHERE g.tgrelid = c.oid AND NOT "
@@ -56,6 +57,8 @@ std::optional<PostgresTable> askPostgresTable(ProviderConnection &session, const
     for (const QJsonValue &column : facts.value(QLatin1String("columns")).toArray()) {
         const QJsonArray c = column.toArray();
         columns.insert(c.at(0).toInt(), {c.at(1).toString(), c.at(2).toBool()});
+        if (!c.at(3).toBool(true))
+            out.fixedInView << c.at(1).toString();
     }
     out.columns = columns.values();
     // The key index: its oid, whether it checks each row as written, its columns' numbers ("1 3"),

@@ -178,7 +178,7 @@ TEST(PostgresTableKindsTest, AnEditPagesRecordSetWritesEachKindAsPsqlWould)
         {"a view psql cannot update",
          "CREATE TABLE %1.t (id INT PRIMARY KEY, v TEXT);INSERT INTO %1.t VALUES (1, 'a');"
          "CREATE VIEW %1.w AS SELECT id, v || '' AS v FROM %1.t",
-         "SELECT * FROM %1.w WHERE id = 1", "v", "x", "SELECT id, v FROM %1.t", {"1|a"}, "cannot update"},
+         "SELECT * FROM %1.w WHERE id = 1", "v", "x", "SELECT id, v FROM %1.t", {"1|a"}, "the view w cannot write v"},
         {"a sequence", "CREATE SEQUENCE %1.s", "SELECT * FROM %1.s", "last_value", "9",
          "SELECT last_value FROM %1.s", {"1"}, "is a sequence"},
         // A date-time typed with its offset from UTC is the instant psql reads it as, in any zone.

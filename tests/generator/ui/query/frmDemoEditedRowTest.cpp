@@ -649,6 +649,30 @@ TEST_F(QueryEditedRow, ATableOnlyTheWindowsSessionSeesIsWrittenThereAsItsClientW
     });
 }
 
+// PostgreSQL with the driver set to roll the whole transaction back on a failed statement: a
+// question inside the user's transaction could end it, so none is asked there; outside one it is.
+TEST_F(QueryEditedRow, OnPostgresNoQuestionThatCouldEndTheUsersTransactionIsAskedInIt)
+{
+    const QString pg = postgresOdbcConnectionString();
+    if (missingServers.leftOut(QStringLiteral("PostgreSQL"), pg))
+        return;
+    pgDatabase.emplace(pg, QStringLiteral("kavo_er_"), true);
+    const Target target = server(Postgres, "PostgreSQL, a failed statement ending the transaction",
+                                 pgDatabase->connection() + QStringLiteral("Protocol=7.4-1;"));
+    const QStringList temporary{QStringLiteral("CREATE TEMPORARY TABLE tt (id INT PRIMARY KEY, v VARCHAR(20))"),
+                                QStringLiteral("INSERT INTO tt VALUES (1, 'base1'), (2, 'base2')")};
+    const QString ttRows = QStringLiteral("SELECT id, v FROM tt ORDER BY id");
+    const QList<EditCase> cases{
+        {"outside a transaction", Postgres, {}, temporary, ttRows, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written,
+         {}, baseRows, {"1|E", "2|base2"}, {}, {}, {}, {}, {}, ttRows, {"1|E", "2|base2"}},
+        {"inside the user's transaction", Postgres, {}, temporary + QStringList{QStringLiteral("BEGIN")}, ttRows, {}, {},
+         0, 1, QStringLiteral("E"), Outcome::ReadOnly, QStringLiteral("a transaction is open in it"), {}, {}, {}, {}, {},
+         {QStringLiteral("COMMIT")}, baseRows, ttRows, baseRows},
+    };
+    for (const EditCase &c : cases)
+        check(c, target);
+}
+
 // MariaDB: the window asks the plan of a temporary table's rows in its own session only where
 // that changes nothing the session tells. The same steps over a temporary table and over a
 // permanent one (whose plan is asked beside the session) must leave ROW_COUNT(), FOUND_ROWS(),

@@ -569,7 +569,8 @@ TEST_F(QueryEditedRow, EachKindOfTableIsWrittenAsItsOwnClientWritesIt)
           QStringLiteral("CREATE OR REPLACE FUNCTION t_vup() RETURNS trigger AS $$ BEGIN UPDATE t SET v = NEW.v WHERE id "
                          "= OLD.id; RETURN NULL; END $$ LANGUAGE plpgsql"),
           viewTrigger},
-         {}, viewRows, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Refused, QStringLiteral("vself is a view, and it reports no row written"), {}, {}, {}, {}},
+         {}, viewRows, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Refused,
+         QStringLiteral("vself is a view, and it reports no row written"), {}, {}, {}, {}},
         {"a view psql cannot update", Postgres, {computedView}, {}, viewRows, {}, {}, 0, 1, QStringLiteral("E"),
          Outcome::ReadOnly, QStringLiteral("the view vself cannot write v"), {}, {}, {}, {}},
         {"a view psql cannot update, another column edited", Postgres, {computedView}, {}, viewRows, {}, {}, 0, 0,
@@ -620,7 +621,8 @@ TEST_F(QueryEditedRow, ATableOnlyTheWindowsSessionSeesIsWrittenThereAsItsClientW
                                 QStringLiteral("INSERT INTO tt VALUES (1, 'base1'), (2, 'base2')")};
     const QStringList temporaryThenBegin = temporary + QStringList{QStringLiteral("BEGIN")};
     const QString ttRows = QStringLiteral("SELECT id, v FROM tt ORDER BY id");
-    const QString ttWithT = QStringLiteral("SELECT id, v FROM tt WHERE EXISTS (SELECT 1 FROM t WHERE t.id = tt.id) ORDER BY id");
+    const QString ttWithT =
+        QStringLiteral("SELECT id, v FROM tt WHERE EXISTS (SELECT 1 FROM t WHERE t.id = tt.id) ORDER BY id");
     const QStringList hidingT{QStringLiteral("CREATE TEMPORARY TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"),
                               QStringLiteral("INSERT INTO t VALUES (1, 'temp1'), (2, 'temp2')")};
     checkAll({
@@ -699,7 +701,8 @@ TEST_F(QueryEditedRow, AQuestionInTheWindowsOwnSessionLeavesWhatItTellsAsItWas)
             // (A trigger has the permanent table's edit written in the form the temporary table's
             // is, in a transaction of its own: the edit's statements are then the same.)
             if (!temporary)
-                runMovingAround(child, QStringLiteral("CREATE TRIGGER tp_up BEFORE UPDATE ON tp FOR EACH ROW SET NEW.v = NEW.v"));
+                runMovingAround(child,
+                                QStringLiteral("CREATE TRIGGER tp_up BEFORE UPDATE ON tp FOR EACH ROW SET NEW.v = NEW.v"));
             runMovingAround(child, QStringLiteral("INSERT INTO %1 (v) VALUES ('a'), ('b'), ('c')").arg(table));
             ASSERT_EQ(runMovingAround(child, read), QStringLiteral("1|a; 2|b"));
             EXPECT_TRUE(editable(child, 0, 1)) << child->gridInfo()->text().toStdString();
@@ -713,7 +716,8 @@ TEST_F(QueryEditedRow, AQuestionInTheWindowsOwnSessionLeavesWhatItTellsAsItWas)
             out << runMovingAround(child, told) << runMovingAround(child, QStringLiteral("SHOW WARNINGS"));
             EXPECT_EQ(runMovingAround(child, QStringLiteral("SELECT id, v FROM %1 ORDER BY id").arg(table)),
                       QStringLiteral("1|E; 2|b; 3|c"));
-            runMovingAround(child, QStringLiteral("SELECT SQL_CALC_FOUND_ROWS id, v, 1/0 FROM %1 ORDER BY id LIMIT 2").arg(table));
+            runMovingAround(child,
+                            QStringLiteral("SELECT SQL_CALC_FOUND_ROWS id, v, 1/0 FROM %1 ORDER BY id LIMIT 2").arg(table));
             out << runMovingAround(child, told) << runMovingAround(child, QStringLiteral("SHOW WARNINGS"));
             if (!temporary)
                 target.exec(QStringLiteral("DROP TABLE tp"));

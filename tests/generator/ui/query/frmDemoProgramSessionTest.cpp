@@ -97,7 +97,8 @@ TEST_F(QueryProgramSession, ATemporaryTablesRowsAreWrittenInTheUsersSession)
 
         EXPECT_EQ(run(child, QStringLiteral("SELECT id, s FROM own_rows")), "1|a");
         EXPECT_TRUE(editable(child, 1));
-        EXPECT_FALSE(child->gridInfo()->text().contains(QLatin1String("Read-only"))) << child->gridInfo()->text().toStdString();
+        EXPECT_FALSE(child->gridInfo()->text().contains(QLatin1String("Read-only")))
+            << child->gridInfo()->text().toStdString();
         messages.clear();
         clickResultsTab(child);
         typeInCell(child->resultsGrid(), 0, 1, QStringLiteral("b"));

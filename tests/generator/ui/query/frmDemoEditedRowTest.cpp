@@ -461,6 +461,8 @@ TEST_F(QueryEditedRow, EachKindOfTableIsWrittenAsItsOwnClientWritesIt)
     const QString viewRows = QStringLiteral("SELECT id, v FROM vself ORDER BY id");
     // A view whose column its database writes only through a trigger or a rule.
     const QString computedView = QStringLiteral("CREATE VIEW vself AS SELECT id, v || '' AS v FROM t");
+    const QString joinView =
+        QStringLiteral("CREATE VIEW vself AS SELECT t.id, t.v, t2.v AS w FROM t LEFT JOIN t2 ON t2.id = t.id");
     const QString viewFunction = QStringLiteral("CREATE OR REPLACE FUNCTION t_vup() RETURNS trigger AS $$ BEGIN UPDATE t "
                                                 "SET v = NEW.v WHERE id = OLD.id; RETURN NEW; END $$ LANGUAGE plpgsql");
     const QString viewTrigger =
@@ -571,6 +573,13 @@ TEST_F(QueryEditedRow, EachKindOfTableIsWrittenAsItsOwnClientWritesIt)
           viewTrigger},
          {}, viewRows, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Refused,
          QStringLiteral("vself is a view, and it reports no row written"), {}, {}, {}, {}},
+        // (A view of a join is not updatable by itself: its trigger or rule writes every column.)
+        {"a view of a join with an INSTEAD OF trigger", Postgres, {joinView, viewFunction, viewTrigger}, {}, viewRows, {},
+         {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
+        {"a view of a join with a rule", Postgres,
+         {joinView, QStringLiteral("CREATE RULE vself_up AS ON UPDATE TO vself DO INSTEAD UPDATE t SET v = new.v "
+                                   "WHERE id = old.id")},
+         {}, viewRows, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
         {"a view psql cannot update", Postgres, {computedView}, {}, viewRows, {}, {}, 0, 1, QStringLiteral("E"),
          Outcome::ReadOnly, QStringLiteral("the view vself cannot write v"), {}, {}, {}, {}},
         {"a view psql cannot update, another column edited", Postgres, {computedView}, {}, viewRows, {}, {}, 0, 0,

@@ -91,6 +91,20 @@ public:
         QString notAsked;
     };
     SessionExplanation explainInSession(const QString &statement);
+    // MariaDB: why a question in this session itself would change what it tells of the statements
+    // before it (a transaction open, the last statement not a query, warnings left to read), in
+    // words; empty where a question that keeps FOUND_ROWS() and the rest may be asked
+    // (OdbcSessionQuestion.cpp).
+    QString whySessionIsNotAsked();
+    // MariaDB, asked where whySessionIsNotAsked says nothing: whether table (quoted and qualified)
+    // stands in this session for a temporary table of its own; nullopt where the session could not
+    // say. One SHOW CREATE TABLE, which on the server keeps ROW_COUNT(), FOUND_ROWS(),
+    // LAST_INSERT_ID() and the transaction, and leaves no warning where it is answered; the error
+    // of one refused is cleared from the session's diagnostics.
+    std::optional<bool> temporaryInSession(const QString &table);
+    // PostgreSQL: the driver undoes a failed statement alone inside a transaction (its savepoint
+    // before each statement), so a question that fails there leaves the transaction as it was.
+    bool undoesFailedStatementAlone() const { return m_driverSavepoints; }
     bool asksDatabaseForTransaction() const override;
 
 protected:

@@ -11,6 +11,7 @@
 #include "platform/ado/OdbcConnection.h"
 
 #include "platform/ado/OdbcSession.h"
+#include "platform/ado/OdbcText.h"
 
 namespace ado {
 
@@ -38,34 +39,35 @@ void clearDiagnostics(const OdbcSession &session)
 
 } // namespace
 
+QString OdbcConnection::whySessionIsNotAsked()
+{
+    if (!m_session->isMysqlFamily())
+        return QStringLiteral("the session is not a MariaDB session");
+    if (stateWithoutAsking() != TransactionState::None)
+        return QStringLiteral("a transaction is or may be open in the session (or autocommit is off), and the "
+                              "question would take part in it");
+    if (!m_session->sessionSettingKnown())
+        return QStringLiteral("the session's sql_mode is not known without asking the session");
+    if (!m_lastRunReturnedResult)
+        return QStringLiteral("the session's last statement was not a query, and the question would change what "
+                              "ROW_COUNT() says of it");
+    try {
+        if (warningsPending(*m_session).value_or(true))
+            return QStringLiteral("warnings or errors of the session's last statement are still to be read (SHOW "
+                                  "WARNINGS), and the question would clear them");
+    } catch (const ComError &error) {
+        return error.description();
+    }
+    return QString();
+}
+
 OdbcConnection::SessionExplanation OdbcConnection::explainInSession(const QString &statement)
 {
     SessionExplanation out;
-    if (!m_session->isMysqlFamily()) {
-        out.notAsked = QStringLiteral("the session is not a MariaDB session");
+    out.notAsked = whySessionIsNotAsked();
+    if (!out.notAsked.isEmpty())
         return out;
-    }
-    if (stateWithoutAsking() != TransactionState::None) {
-        out.notAsked = QStringLiteral("a transaction is or may be open in the session (or autocommit is off), and the "
-                                      "question would take part in it");
-        return out;
-    }
-    if (!m_session->sessionSettingKnown()) {
-        out.notAsked = QStringLiteral("the session's sql_mode is not known without asking the session");
-        return out;
-    }
-    if (!m_lastRunReturnedResult) {
-        out.notAsked = QStringLiteral("the session's last statement was not a query, and the question would change what "
-                                      "ROW_COUNT() says of it");
-        return out;
-    }
     try {
-        const std::optional<bool> pending = warningsPending(*m_session);
-        if (pending.value_or(true)) {
-            out.notAsked = QStringLiteral("warnings or errors of the session's last statement are still to be read "
-                                          "(SHOW WARNINGS), and the question would clear them");
-            return out;
-        }
         // One statement, read as the session reads it; a text of several is refused unsent.
         const QString sent = readStatement(QStringLiteral("EXPLAIN ") + statement, StatementsEnum::adStatementsOne).first;
         out.asked = true;
@@ -86,6 +88,26 @@ OdbcConnection::SessionExplanation OdbcConnection::explainInSession(const QStrin
     }
     clearDiagnostics(*m_session);
     return out;
+}
+
+std::optional<bool> OdbcConnection::temporaryInSession(const QString &table)
+{
+    try {
+        const OdbcHandle created = m_session->newStatement();
+        if (SQL_SUCCEEDED(m_session->executeText(created, QStringLiteral("SHOW CREATE TABLE ") + table))) {
+            std::optional<bool> temporary;
+            if (SQL_SUCCEEDED(SQLFetch(created.get())))
+                if (const std::optional<QString> definition = OdbcTextReader(odbcTextForm(*m_session)).read(created, 2))
+                    temporary = definition->startsWith(QLatin1String("CREATE TEMPORARY TABLE"), Qt::CaseInsensitive);
+            while (SQL_SUCCEEDED(SQLFetch(created.get()))) {
+            }
+            return temporary;
+        }
+    } catch (const ComError &) {
+        // Cleared below, as a refused question's error is.
+    }
+    clearDiagnostics(*m_session);
+    return std::nullopt;
 }
 
 } // namespace ado

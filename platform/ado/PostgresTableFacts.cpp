@@ -13,7 +13,9 @@ namespace ado {
 namespace {
 
 // One row of one JSON value: names pass whole whatever signs they hold. Columns come with their
-// numbers and the primary key as its index's column numbers (read here against the columns), and
+// numbers (and, of a view, whether an UPDATE through it writes them: the view's own updatability,
+// or any column where an INSTEAD OF UPDATE trigger (tgtype 64 + 16) or an INSTEAD rule on UPDATE
+// does the write) and the primary key as its index's column numbers (read here against them), and
 // what a write may also change or rules rewrite is looked for only where the table has triggers
 // or rules at all: the database plans the question in less time so.
 const QString tableQuestion = QStringLiteral(
@@ -21,7 +23,10 @@ const QString tableQuestion = QStringLiteral(
     "'oid', c.oid::text, 'kind', c.relkind::text, "
     "'visible', c.relpersistence <> 't' OR n.oid = pg_catalog.pg_my_temp_schema(), "
     "'columns', (SELECT json_agg(json_build_array(a.attnum, a.attname, a.attgenerated <> '' OR a.attidentity = "
-    "'a')) FROM pg_catalog.pg_attribute a WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped), "
+    "'a', CASE WHEN c.relkind <> 'v' THEN true ELSE pg_catalog.pg_column_is_updatable(c.oid, a.attnum, false) OR "
+    "EXISTS (SELECT 1 FROM pg_catalog.pg_trigger g WHERE g.tgrelid = c.oid AND g.tgtype & 80 = 80) OR EXISTS (SELECT "
+    "1 FROM pg_catalog.pg_rewrite r WHERE r.ev_class = c.oid AND r.ev_type = '2' AND r.is_instead) END)) FROM "
+    "pg_catalog.pg_attribute a WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped), "
     "'key', (SELECT json_build_array(i.indexrelid::text, i.indimmediate, i.indkey::text, i.indnkeyatts) FROM "
     "pg_catalog.pg_index i WHERE i.indrelid = c.oid AND i.indisprimary), "
     "'others', c.relhastriggers AND (EXISTS (SELECT 1 FROM pg_catalog.pg_trigger g WHERE g.tgrelid = c.oid AND NOT "
@@ -56,6 +61,8 @@ std::optional<PostgresTable> askPostgresTable(ProviderConnection &session, const
     for (const QJsonValue &column : facts.value(QLatin1String("columns")).toArray()) {
         const QJsonArray c = column.toArray();
         columns.insert(c.at(0).toInt(), {c.at(1).toString(), c.at(2).toBool()});
+        if (!c.at(3).toBool(true))
+            out.fixedInView << c.at(1).toString();
     }
     out.columns = columns.values();
     // The key index: its oid, whether it checks each row as written, its columns' numbers ("1 3"),

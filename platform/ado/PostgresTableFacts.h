@@ -22,6 +22,9 @@ struct PostgresTable
     // Its columns in order, each with whether the database computes its values and refuses one
     // given (a generated column, an identity column GENERATED ALWAYS).
     QList<std::pair<QString, bool>> columns;
+    // A view's columns that an UPDATE through it cannot write (neither the view itself, nor an
+    // INSTEAD OF trigger or rule of it, writes them: psql's UPDATE of them is refused).
+    QStringList fixedInView;
     QStringList key;  // its primary-key columns in key order; empty without one
     // The oid of the index that keeps that key unique, where it checks each row as it is written
     // (not a deferrable key, which may hold duplicates inside a transaction); empty otherwise.

@@ -5,6 +5,7 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/OdbcConnection.h"
+#include "platform/ado/OwnSessionQuestions.h"
 #include "platform/ado/PostgresTableFacts.h"
 #include "platform/ado/RecordsetData.h"
 #include "platform/ado/ResultOrigin.h"
@@ -18,6 +19,7 @@
 #include "platform/com/ComError.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -45,6 +47,7 @@ struct TableFacts
     QString keyIndex;
     std::optional<TableFamily> family;
     bool writableView = false; // a view written through itself
+    QSet<QString> fixedInView; // its columns, upper-cased, that a write through it cannot reach
     std::optional<MariadbPlanAnswers> mariadb; // MariaDB: the catalogue's answers the facts come from
     // SQLite (SqliteTable): what the plan of the statement needs of the table, asked with the rest.
     std::optional<SqliteRoots> sqliteRoots;
@@ -151,14 +154,16 @@ std::optional<TableFacts> askPostgres(ProviderConnection &provider, const Column
     facts.view = table->kind == QLatin1Char('v') || table->kind == QLatin1Char('m');
     if (table->kind == QLatin1Char('m'))
         return facts;
-    // A view's rows are written through it as psql writes them, where the rows are not the
-    // query window's (its own updatability or INSTEAD OF triggers decide).
+    // A view's rows are written through it as psql writes them (its own updatability, rules or
+    // INSTEAD OF triggers decide).
     facts.writableView = facts.view;
     facts.key = table->key;
     facts.rowKey = table->key;
     facts.identity = table->oid;
     for (const auto &[name, computed] : table->columns)
         facts.columns.insert(name.toUpper(), computed);
+    for (const QString &name : table->fixedInView)
+        facts.fixedInView.insert(name.toUpper());
     if (table->othersMayChange)
         facts.othersMayChange = othersMayChangeWords(place);
     facts.partitioned = table->kind == QLatin1Char('p');
@@ -504,7 +509,10 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
             std::optional<PlannedReads> reads =
                 facts && facts->sqliteRoots
                     ? plannedSqliteReads(asking.provider(), statement, *facts->sqliteRoots)
-                : facts && textTellsReading(statement, readings.first(), *facts, table)
+                : facts
+                        && (textTellsReading(statement, readings.first(), *facts, table)
+                            // (A temporary table of the session is the one its name reads there.)
+                            || (temporary.value_or(false) && readsTableAlone(statement, readings.first(), table)))
                     ? std::optional<PlannedReads>(PlannedReads{1, {}, true})
                     : plannedReads(asking.provider(), statement, *place, own ? QString() : settingOf(session),
                                    facts && facts->visible ? facts->family : std::nullopt);
@@ -525,7 +533,7 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
         askFacts();
     // (A host's plan stands as decided: it is never asked again in the record set's session.)
     plan.settled = !own || facts.has_value();
-    const bool throughView = facts && facts->view && facts->writableView && own;
+    const bool throughView = facts && facts->view && facts->writableView;
     if (!facts || !facts->visible || (facts->view && !throughView) || !facts->kind.isEmpty()) {
         plan.unseenAside = !own && facts && !facts->visible;
         plan.reason = !facts                   ? notAskedReason(table)
@@ -557,7 +565,7 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
                 return key;
             return std::nullopt;
         };
-    QStringList computed, unnamed;
+    QStringList computed, unnamed, fixed;
     for (int i = 0; i < count; ++i) {
         const ColumnInfo &c = columns[i];
         // A computed column of the query has no stored value to write to.
@@ -570,6 +578,9 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
         } else if (writable && known != facts->columns.cend() && *known) {
             writable = false;
             computed << c.name;
+        } else if (writable && facts->fixedInView.contains(c.baseColumnName.toUpper())) {
+            writable = false;
+            fixed << c.name;
         }
         plan.writable[size_t(i)] = writable;
     }
@@ -577,6 +588,11 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
         plan.reason = QStringLiteral("Read-only: the database computes the values of %1 (generated), so they are not "
                                      "typed.")
                           .arg(computed.join(QStringLiteral(", ")));
+    if (!fixed.isEmpty())
+        plan.reason += (plan.reason.isEmpty() ? QString() : QStringLiteral(" "))
+                       + QStringLiteral("Read-only: the view %1 cannot write %2 (it computes them, and no INSTEAD OF "
+                                        "trigger or rule of it writes them: psql's UPDATE of them is refused too).")
+                             .arg(table, fixed.join(QStringLiteral(", ")));
     plan.othersMayChange = facts->othersMayChange;
     // The shown row is read again, where the result holds the table's whole key, by the key (as
     // the asking session tells it, or as the record set's own description marks it).
@@ -626,6 +642,29 @@ ResultWritePlan decide(RecordsetData &d, Connection &asking, bool own)
     return plan;
 }
 
+// A host's session could not see the rows' table (a temporary table of the record set's session):
+// the plan is asked in the record set's own session where that leaves all the session tells
+// afterwards as it was (whyOwnSessionIsNotAsked); elsewhere the rows stay read-only, saying why.
+ResultWritePlan decidedInOwnSession(RecordsetData &d, ResultWritePlan unseen)
+{
+    const std::optional<ColumnInfo> place = oneTable(d.columns);
+    if (!place)
+        return unseen;
+    ProviderConnection &provider = d.connection.provider();
+    if (const QString why = whyOwnSessionIsNotAsked(provider, d.statement, SqlReader::of(d.connection), *place);
+        !why.isEmpty()) {
+        unseen.reason += QStringLiteral(" The query's own session was not asked either, since ") + why
+                         + QLatin1Char('.');
+        return unseen;
+    }
+    Connection own = d.connection;
+    ResultWritePlan plan = decide(d, own, true);
+    // The plan's questions are no statements of the user's since the rows were read.
+    if (const auto *odbc = dynamic_cast<const OdbcConnection *>(&provider))
+        d.statementsAtOpen = odbc->statementsRun();
+    return plan;
+}
+
 } // namespace
 
 ResultWritePlan decideResultWritePlan(Recordset &records, Connection &aside)
@@ -666,6 +705,8 @@ void decideWritePlanAsRead(RecordsetData &d)
         if (pooled)
             aside->followDatabaseOf(d.connection);
         plan = decide(d, asking, own);
+        if (d.planSession && plan.unseenAside)
+            plan = decidedInOwnSession(d, std::move(plan));
     } catch (const ComError &error) {
         if (pooled) {
             // The session of the program's own failed: the plan is decided in the record set's

@@ -9,7 +9,9 @@
 // window's grid) has it asked in a session of its own, never in the record set's session: a
 // question there would change what that session then says of its last statement, and inside its
 // transaction a question that fails could end it. A table that session cannot see (a temporary
-// table of the record set's session, one made in its open transaction) is then shown read-only.
+// table of the record set's session) then has the plan asked in the record set's own session where
+// that leaves everything the session tells afterwards as it was (OwnSessionQuestions), and is
+// shown read-only, saying why, where it does not.
 // A record set no host named a session for (a generated page's) asks, on MariaDB, in a session of
 // the program's own kept beside it (AsideSession), which leaves the user's session's answers about
 // its statement as they were; a table that session cannot see (a temporary one) has the plan
@@ -71,9 +73,9 @@ struct ResultWritePlan
     // PostgreSQL: rules rewrite an UPDATE or DELETE of the table; a write is sent as psql sends it
     // (no RETURNING, which such a rule refuses) and the row read back after.
     bool rules = false;
-    // PostgreSQL: the rows are a view's, read by a record set no host named a session for; a row is
-    // written through the view as psql writes it (the view's own updatability, its rules or its
-    // INSTEAD OF triggers decide), found by all its values.
+    // PostgreSQL: the rows are a view's; a row is written through the view as psql writes it (the
+    // view's own updatability, its rules or its INSTEAD OF triggers decide), found by all its
+    // values.
     bool view = false;
     // PostgreSQL: the tables inheriting from the table whose rows the result holds with its own
     // (a record set a generated page opens of a parent table). A row is written through the

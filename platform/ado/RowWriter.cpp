@@ -589,6 +589,18 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
             step = *form.fallbackAfter(WriteOutcome::IdentityChanged);
             continue;
         }
+        // A view answers for its INSTEAD OF trigger or rule: where it says it wrote no row (psql's
+        // statement says 0 too), whatever they did is undone; the row still found as shown tells
+        // the view's answer from a row another session changed.
+        if (plan.view) {
+            undo();
+            if (rowExists(row))
+                refuseNotStored(QStringLiteral("%1 is a view, and it reports no row written (psql's own statement "
+                                               "reports 0 rows too), so whatever its INSTEAD OF trigger or rule did "
+                                               "was undone.")
+                                    .arg(m_target.shown));
+            refuseMissingRow();
+        }
         // MariaDB counts the rows an update changed, not those it found: a row given its own values
         // again (or kept as it was by a trigger) counts 0 and is still there. Elsewhere a row found
         // and not written was declined by the database (a row-level security policy, a trigger).

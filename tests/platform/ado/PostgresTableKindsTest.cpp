@@ -175,10 +175,18 @@ TEST(PostgresTableKindsTest, AnEditPagesRecordSetWritesEachKindAsPsqlWould)
          "old.id; RETURN new; END';"
          "CREATE TRIGGER wup INSTEAD OF UPDATE ON %1.w FOR EACH ROW EXECUTE FUNCTION %1.wup()",
          "SELECT * FROM %1.w WHERE id = 1", "v", "x", "SELECT id, v FROM %1.t", {"1|x"}},
+        {"a view of a join with an INSTEAD OF trigger",
+         "CREATE TABLE %1.t (id INT PRIMARY KEY, v TEXT);INSERT INTO %1.t VALUES (1, 'a');"
+         "CREATE TABLE %1.u (id INT PRIMARY KEY, w TEXT);INSERT INTO %1.u VALUES (1, 'b');"
+         "CREATE VIEW %1.w AS SELECT t.id, t.v, u.w FROM %1.t JOIN %1.u ON u.id = t.id;"
+         "CREATE FUNCTION %1.wup() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN UPDATE %1.t SET v = new.v WHERE id = "
+         "old.id; RETURN new; END';"
+         "CREATE TRIGGER wup INSTEAD OF UPDATE ON %1.w FOR EACH ROW EXECUTE FUNCTION %1.wup()",
+         "SELECT * FROM %1.w WHERE id = 1", "v", "x", "SELECT id, v FROM %1.t", {"1|x"}},
         {"a view psql cannot update",
          "CREATE TABLE %1.t (id INT PRIMARY KEY, v TEXT);INSERT INTO %1.t VALUES (1, 'a');"
          "CREATE VIEW %1.w AS SELECT id, v || '' AS v FROM %1.t",
-         "SELECT * FROM %1.w WHERE id = 1", "v", "x", "SELECT id, v FROM %1.t", {"1|a"}, "cannot update"},
+         "SELECT * FROM %1.w WHERE id = 1", "v", "x", "SELECT id, v FROM %1.t", {"1|a"}, "the view w cannot write v"},
         {"a sequence", "CREATE SEQUENCE %1.s", "SELECT * FROM %1.s", "last_value", "9",
          "SELECT last_value FROM %1.s", {"1"}, "is a sequence"},
         // A date-time typed with its offset from UTC is the instant psql reads it as, in any zone.

@@ -72,6 +72,10 @@ struct EditCase
     // second session then reads it.
     QStringList ending{};
     QStringList storedAtEnd{};
+    // Run in the window last, and the rows it must show: what only the window's session sees (its
+    // temporary tables), which no second session can read.
+    QString sessionQuery{};
+    QStringList sessionRows{};
 };
 
 // Runs sql on the SQLite file at path through SQLite itself.
@@ -224,6 +228,9 @@ protected:
             runMovingAround(child, sql);
         if (!c.ending.isEmpty()) {
             EXPECT_EQ(target.rows(shownT), c.storedAtEnd);
+        }
+        if (!c.sessionQuery.isEmpty()) {
+            EXPECT_EQ(runMovingAround(child, c.sessionQuery), c.sessionRows.join(QStringLiteral("; ")));
         }
         // The user's own transaction is ended by the user, as the case began it.
         if (c.before.contains(QStringLiteral("BEGIN")) && c.ending.isEmpty())
@@ -429,8 +436,8 @@ TEST_F(QueryEditedRow, ATableThatTookTheNameSinceTheRowsWereReadIsNotWritten)
     });
 }
 
-// Tables users have beside the plain one (other keys, engines, partitions, inheritance, views, a
-// session's temporary tables, names differing in case, tables kept in order by another client,
+// Tables users have beside the plain one (other keys, engines, partitions, inheritance, views,
+// names differing in case, tables kept in order by another client,
 // cascading keys): each is written as the database's own client writes it, or shown read-only or
 // refused in words saying why; nothing is written where the client's UPDATE would reach another
 // row than the one shown.
@@ -454,13 +461,15 @@ TEST_F(QueryEditedRow, EachKindOfTableIsWrittenAsItsOwnClientWritesIt)
     const QString viewRows = QStringLiteral("SELECT id, v FROM vself ORDER BY id");
     // A view whose column its database writes only through a trigger or a rule.
     const QString computedView = QStringLiteral("CREATE VIEW vself AS SELECT id, v || '' AS v FROM t");
+    const QString joinView =
+        QStringLiteral("CREATE VIEW vself AS SELECT t.id, t.v, t2.v AS w FROM t LEFT JOIN t2 ON t2.id = t.id");
+    const QString viewFunction = QStringLiteral("CREATE OR REPLACE FUNCTION t_vup() RETURNS trigger AS $$ BEGIN UPDATE t "
+                                                "SET v = NEW.v WHERE id = OLD.id; RETURN NEW; END $$ LANGUAGE plpgsql");
+    const QString viewTrigger =
+        QStringLiteral("CREATE TRIGGER vself_up INSTEAD OF UPDATE ON vself FOR EACH ROW EXECUTE FUNCTION t_vup()");
     const QStringList quotedUpperT{QStringLiteral("DROP TABLE IF EXISTS \"T\""),
                                    QStringLiteral("CREATE TABLE \"T\" (id INT PRIMARY KEY, v VARCHAR(20))"),
                                    QStringLiteral("INSERT INTO \"T\" VALUES (1, 'U1'), (2, 'U2')")};
-    const QStringList temporary{QStringLiteral("CREATE TEMPORARY TABLE tt (id INT PRIMARY KEY, v VARCHAR(20))"),
-                                QStringLiteral("INSERT INTO tt VALUES (1, 'base1'), (2, 'base2')")};
-    const QStringList hidingT{QStringLiteral("CREATE TEMPORARY TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"),
-                              QStringLiteral("INSERT INTO t VALUES (1, 'temp1'), (2, 'temp2')")};
     const QStringList cascading{
         QStringLiteral("CREATE TABLE t_kid (id INT PRIMARY KEY, tid INT, FOREIGN KEY (tid) REFERENCES t (id) ON UPDATE "
                        "CASCADE)"),
@@ -545,36 +554,42 @@ TEST_F(QueryEditedRow, EachKindOfTableIsWrittenAsItsOwnClientWritesIt)
         {"an inheriting table read alone", Postgres, inherited, {}, QStringLiteral("SELECT id, v FROM t_kid"), {}, {}, 0, 1,
          QStringLiteral("E"), Outcome::Written, {}, {"1|base1", "2|base2", "3|E"}, {}, QStringLiteral("SELECT id, v FROM t_kid"),
          {"3|E"}},
-        // The window writes no view's rows, whatever the view's own updatability, INSTEAD OF
-        // trigger or rule would let its client do.
+        // A PostgreSQL view is written through itself as psql writes it (its own updatability, its
+        // INSTEAD OF trigger or its rule decide); where the view cannot say it wrote the row,
+        // nothing is kept.
         {"an updatable view", Postgres, {QStringLiteral("CREATE VIEW vself AS SELECT id, v FROM t")}, {}, viewRows, {}, {},
-         0, 1, QStringLiteral("E"), Outcome::ReadOnly, QStringLiteral("vself is a view"), {}, {}, {}, {}},
-        {"a view with an INSTEAD OF trigger", Postgres,
-         {computedView, QStringLiteral("CREATE OR REPLACE FUNCTION t_vup() RETURNS trigger AS $$ BEGIN UPDATE t SET v = "
-                                       "NEW.v WHERE id = OLD.id; RETURN NEW; END $$ LANGUAGE plpgsql"),
-          QStringLiteral("CREATE TRIGGER vself_up INSTEAD OF UPDATE ON vself FOR EACH ROW EXECUTE FUNCTION t_vup()")},
-         {}, viewRows, {}, {}, 0, 1, QStringLiteral("E"), Outcome::ReadOnly, QStringLiteral("vself is a view"), {}, {}, {},
-         {}},
+         0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
+        {"a view with an INSTEAD OF trigger", Postgres, {computedView, viewFunction, viewTrigger}, {}, viewRows, {}, {}, 0,
+         1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
         {"a view with a rule", Postgres,
          {computedView, QStringLiteral("CREATE RULE vself_up AS ON UPDATE TO vself DO INSTEAD UPDATE t SET v = new.v "
                                        "WHERE id = old.id")},
-         {}, viewRows, {}, {}, 0, 1, QStringLiteral("E"), Outcome::ReadOnly, QStringLiteral("vself is a view"), {}, {}, {},
-         {}},
+         {}, viewRows, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
+        // (psql: UPDATE 0, though the trigger wrote the row.)
+        {"a view whose INSTEAD OF trigger says it wrote nothing", Postgres,
+         {computedView,
+          QStringLiteral("CREATE OR REPLACE FUNCTION t_vup() RETURNS trigger AS $$ BEGIN UPDATE t SET v = NEW.v WHERE id "
+                         "= OLD.id; RETURN NULL; END $$ LANGUAGE plpgsql"),
+          viewTrigger},
+         {}, viewRows, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Refused,
+         QStringLiteral("vself is a view, and it reports no row written"), {}, {}, {}, {}},
+        // (A view of a join is not updatable by itself: its trigger or rule writes every column.)
+        {"a view of a join with an INSTEAD OF trigger", Postgres, {joinView, viewFunction, viewTrigger}, {}, viewRows, {},
+         {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
+        {"a view of a join with a rule", Postgres,
+         {joinView, QStringLiteral("CREATE RULE vself_up AS ON UPDATE TO vself DO INSTEAD UPDATE t SET v = new.v "
+                                   "WHERE id = old.id")},
+         {}, viewRows, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, edited, {}, {}},
+        {"a view psql cannot update", Postgres, {computedView}, {}, viewRows, {}, {}, 0, 1, QStringLiteral("E"),
+         Outcome::ReadOnly, QStringLiteral("the view vself cannot write v"), {}, {}, {}, {}},
+        {"a view psql cannot update, another column edited", Postgres, {computedView}, {}, viewRows, {}, {}, 0, 0,
+         QStringLiteral("7"), Outcome::Written, {}, {"2|base2", "7|base1"}, {}, {}, {}},
         {"a view with an INSTEAD OF trigger", AnySqlite,
          {QStringLiteral("CREATE VIEW vself AS SELECT id, v FROM t"),
           QStringLiteral("CREATE TRIGGER vself_up INSTEAD OF UPDATE ON vself BEGIN UPDATE t SET v = NEW.v WHERE id = "
                          "OLD.id; END")},
          {}, viewRows, {}, {}, 0, 1, QStringLiteral("E"), Outcome::ReadOnly, QStringLiteral("read through a view"), {}, {},
          {}, {}},
-        // A table of the window's session alone is not seen by the session the plan is asked in.
-        {"a temporary table", Everywhere, {}, temporary, QStringLiteral("SELECT id, v FROM tt ORDER BY id"), {}, {}, 0, 1,
-         QStringLiteral("E"), Outcome::ReadOnly, QStringLiteral("tt is not found outside this query's session"), {}, {},
-         {}, {}},
-        {"a temporary table hiding t", AnySqlite | Postgres, {}, hidingT, shownT, {}, {}, 0, 1, QStringLiteral("E"),
-         Outcome::ReadOnly, QStringLiteral("t is not found outside this query's session"), {}, {}, {}, {}},
-        // MariaDB tells the plan's session the temporary table is the session's: the edit goes there.
-        {"a temporary table hiding t", Mariadb, {}, hidingT, shownT, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written,
-         {}, baseRows, {"1|E", "2|temp2"}, {}, {}},
         {"names differing only in case", Postgres, quotedUpperT, {}, shownT, {}, {}, 0, 1, QStringLiteral("E"),
          Outcome::Written, {}, edited, edited, QStringLiteral("SELECT id, v FROM \"T\" ORDER BY id"), {"1|U1", "2|U2"}},
         {"names differing only in case, the upper one", Postgres, quotedUpperT, {},
@@ -602,6 +617,127 @@ TEST_F(QueryEditedRow, EachKindOfTableIsWrittenAsItsOwnClientWritesIt)
          {QStringLiteral("PRAGMA foreign_keys = ON")}, shownT, {}, {}, 0, 0, QStringLiteral("7"), Outcome::Written, {},
          {"2|base2", "7|base1"}, {}, QStringLiteral("SELECT id, tid FROM t_kid"), {"1|7"}},
     });
+}
+
+// A table only the window's session sees (a temporary table, also one hiding t): the plan is
+// asked in that session where that leaves all it tells as it was, and the row is written there as
+// the database's client writes it, the permanent t untouched; elsewhere the rows are read-only,
+// saying why. (Its own test: each case keeps its window's sessions open.)
+TEST_F(QueryEditedRow, ATableOnlyTheWindowsSessionSeesIsWrittenThereAsItsClientWritesIt)
+{
+    const QStringList edited{"1|E", "2|base2"};
+    const QStringList temporary{QStringLiteral("CREATE TEMPORARY TABLE tt (id INT PRIMARY KEY, v VARCHAR(20))"),
+                                QStringLiteral("INSERT INTO tt VALUES (1, 'base1'), (2, 'base2')")};
+    const QStringList temporaryThenBegin = temporary + QStringList{QStringLiteral("BEGIN")};
+    const QString ttRows = QStringLiteral("SELECT id, v FROM tt ORDER BY id");
+    const QString ttWithT =
+        QStringLiteral("SELECT id, v FROM tt WHERE EXISTS (SELECT 1 FROM t WHERE t.id = tt.id) ORDER BY id");
+    const QStringList hidingT{QStringLiteral("CREATE TEMPORARY TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"),
+                              QStringLiteral("INSERT INTO t VALUES (1, 'temp1'), (2, 'temp2')")};
+    checkAll({
+        {"a temporary table", Everywhere, {}, temporary, ttRows, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written, {},
+         baseRows, edited, {}, {}, {}, {}, {}, ttRows, edited},
+        {"a temporary table hiding t", Everywhere, {}, hidingT, shownT, {}, {}, 0, 1, QStringLiteral("E"),
+         Outcome::Written, {}, baseRows, {"1|E", "2|temp2"}, {}, {}, {}, {}, {}, shownT, {"1|E", "2|temp2"}},
+        {"a temporary table read with another table", AnySqlite | Postgres, {}, temporary, ttWithT, {}, {}, 0, 1,
+         QStringLiteral("E"), Outcome::Written, {}, baseRows, edited, {}, {}, {}, {}, {}, ttRows, edited},
+        // MariaDB's plan of a statement reading more than the table would be asked with statements
+        // that change FOUND_ROWS(); inside a transaction a question would take part in it.
+        {"a temporary table read with another table", Mariadb, {}, temporary, ttWithT, {}, {}, 0, 1, QStringLiteral("E"),
+         Outcome::ReadOnly, QStringLiteral("reads more than tt alone"), {}, {}, {}, {}, {}, {}, {}, ttRows, baseRows},
+        {"a temporary table in the user's transaction, committed", AnySqlite | Postgres, {}, temporaryThenBegin, ttRows,
+         {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, baseRows, edited, {}, {}, {}, {QStringLiteral("COMMIT")},
+         baseRows, ttRows, edited},
+        {"a temporary table in the user's transaction, rolled back", AnySqlite | Postgres, {}, temporaryThenBegin, ttRows,
+         {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, baseRows, edited, {}, {}, {},
+         {QStringLiteral("ROLLBACK")}, baseRows, ttRows, baseRows},
+        {"a temporary table in the user's transaction", Mariadb, {}, temporaryThenBegin, ttRows, {}, {}, 0, 1,
+         QStringLiteral("E"), Outcome::ReadOnly, QStringLiteral("a transaction is or may be open"), {}, {}, {}, {}, {},
+         {QStringLiteral("ROLLBACK")}, baseRows, ttRows, baseRows},
+        {"a temporary table, warnings of the query to read", Mariadb, {}, temporary,
+         QStringLiteral("SELECT id, v, 1/0 AS w FROM tt ORDER BY id"), {}, {}, 0, 1, QStringLiteral("E"),
+         Outcome::ReadOnly, QStringLiteral("SHOW WARNINGS"), {}, {}, {}, {}, {}, {}, {}, ttRows, baseRows},
+    });
+}
+
+// PostgreSQL with the driver set to roll the whole transaction back on a failed statement: a
+// question inside the user's transaction could end it, so none is asked there; outside one it is.
+TEST_F(QueryEditedRow, OnPostgresNoQuestionThatCouldEndTheUsersTransactionIsAskedInIt)
+{
+    const QString pg = postgresOdbcConnectionString();
+    if (missingServers.leftOut(QStringLiteral("PostgreSQL"), pg))
+        return;
+    pgDatabase.emplace(pg, QStringLiteral("kavo_er_"), true);
+    const Target target = server(Postgres, "PostgreSQL, a failed statement ending the transaction",
+                                 pgDatabase->connection() + QStringLiteral("Protocol=7.4-1;"));
+    const QStringList temporary{QStringLiteral("CREATE TEMPORARY TABLE tt (id INT PRIMARY KEY, v VARCHAR(20))"),
+                                QStringLiteral("INSERT INTO tt VALUES (1, 'base1'), (2, 'base2')")};
+    const QString ttRows = QStringLiteral("SELECT id, v FROM tt ORDER BY id");
+    const QList<EditCase> cases{
+        {"outside a transaction", Postgres, {}, temporary, ttRows, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written,
+         {}, baseRows, {"1|E", "2|base2"}, {}, {}, {}, {}, {}, ttRows, {"1|E", "2|base2"}},
+        {"inside the user's transaction", Postgres, {}, temporary + QStringList{QStringLiteral("BEGIN")}, ttRows, {}, {},
+         0, 1, QStringLiteral("E"), Outcome::ReadOnly, QStringLiteral("a transaction is open in it"), {}, {}, {}, {}, {},
+         {QStringLiteral("COMMIT")}, baseRows, ttRows, baseRows},
+    };
+    for (const EditCase &c : cases)
+        check(c, target);
+}
+
+// MariaDB: the window asks the plan of a temporary table's rows in its own session only where
+// that changes nothing the session tells. The same steps over a temporary table and over a
+// permanent one (whose plan is asked beside the session) must leave ROW_COUNT(), FOUND_ROWS(),
+// LAST_INSERT_ID(), the transaction and SHOW WARNINGS alike: after the query, after an edit, and
+// after a query that left warnings to read.
+TEST_F(QueryEditedRow, AQuestionInTheWindowsOwnSessionLeavesWhatItTellsAsItWas)
+{
+    const QString told = QStringLiteral("SELECT ROW_COUNT(), FOUND_ROWS(), LAST_INSERT_ID(), @@in_transaction");
+    for (const Target &target : targets()) {
+        if (!(target.engine & Mariadb))
+            continue;
+        SCOPED_TRACE(target.name);
+        QStringList answers[2];
+        for (const bool temporary : {true, false}) {
+            SCOPED_TRACE(temporary ? "temporary" : "permanent");
+            const QString table = temporary ? QStringLiteral("tt") : QStringLiteral("tp");
+            target.exec(QStringLiteral("DROP TABLE IF EXISTS tp"));
+            frmDemo *child = openChild(target.connection);
+            ASSERT_TRUE(child);
+            QStringList &out = answers[temporary ? 0 : 1];
+            const QString read = QStringLiteral("SELECT SQL_CALC_FOUND_ROWS id, v FROM %1 ORDER BY id LIMIT 2").arg(table);
+            runMovingAround(child, QStringLiteral("CREATE %1 TABLE %2 (id INT AUTO_INCREMENT PRIMARY KEY, v VARCHAR(20))")
+                                       .arg(temporary ? QStringLiteral("TEMPORARY") : QString(), table));
+            // (A trigger has the permanent table's edit written in the form the temporary table's
+            // is, in a transaction of its own: the edit's statements are then the same.)
+            if (!temporary)
+                runMovingAround(child,
+                                QStringLiteral("CREATE TRIGGER tp_up BEFORE UPDATE ON tp FOR EACH ROW SET NEW.v = NEW.v"));
+            runMovingAround(child, QStringLiteral("INSERT INTO %1 (v) VALUES ('a'), ('b'), ('c')").arg(table));
+            ASSERT_EQ(runMovingAround(child, read), QStringLiteral("1|a; 2|b"));
+            EXPECT_TRUE(editable(child, 0, 1)) << child->gridInfo()->text().toStdString();
+            out << runMovingAround(child, told) << runMovingAround(child, QStringLiteral("SHOW WARNINGS"));
+            runMovingAround(child, read);
+            clickResultsTab(child);
+            messages.clear();
+            typeInCell(child->resultsGrid(), 0, 1, QStringLiteral("E"));
+            settleWindow();
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+            out << runMovingAround(child, told) << runMovingAround(child, QStringLiteral("SHOW WARNINGS"));
+            EXPECT_EQ(runMovingAround(child, QStringLiteral("SELECT id, v FROM %1 ORDER BY id").arg(table)),
+                      QStringLiteral("1|E; 2|b; 3|c"));
+            runMovingAround(child,
+                            QStringLiteral("SELECT SQL_CALC_FOUND_ROWS id, v, 1/0 FROM %1 ORDER BY id LIMIT 2").arg(table));
+            out << runMovingAround(child, told) << runMovingAround(child, QStringLiteral("SHOW WARNINGS"));
+            if (!temporary)
+                target.exec(QStringLiteral("DROP TABLE tp"));
+        }
+        EXPECT_EQ(answers[0], answers[1]);
+        // What the client tells after the query: no count of changed rows, 3 rows found, the first
+        // number given, no transaction, no warning; the warnings of the last query kept.
+        EXPECT_EQ(answers[0].value(0), QStringLiteral("-1|3|1|0"));
+        EXPECT_EQ(answers[0].value(1), QString());
+        EXPECT_TRUE(answers[0].value(5).contains(QStringLiteral("Division by 0"))) << answers[0].value(5).toStdString();
+    }
 }
 
 // The grid shows what the database stored: a trigger that changes the value, a column that

@@ -2,7 +2,6 @@
 // with the record indicator, other statements answered with the count of changed records, errors shown and the grid kept,
 // parameters asked and cancelled, the check before saving that changes nothing, the top-records
 // dialog, and the line under the results that says why their rows cannot be saved.
-#include "platform/ado/ResultWritePlan.h"
 #include "generator/ui/query/frmParameter.h"
 #include "generator/ui/query/frmSelectTop.h"
 #include "platform/forms/Screenshot.h"
@@ -320,9 +319,6 @@ TEST_F(QueryExecution, TheReadOnlyReasonUnderTheResultsShowsWholeAtTheWindowsWid
 {
     frmDemo *child = openSample();
     ASSERT_TRUE(child);
-    EXPECT_EQ(runTyped(child, "CREATE TEMPORARY TABLE own_rows (id INT PRIMARY KEY, s VARCHAR(5))"),
-              "Query executed successfully.");
-    EXPECT_EQ(runTyped(child, "INSERT INTO own_rows VALUES (1, 'a')"), "1 record(s) affected.");
     EXPECT_EQ(runTyped(child, "SELECT ProductName FROM Products"), QString());
     clickResultsTab(child);
     QLabel *line = child->gridInfo();
@@ -331,10 +327,11 @@ TEST_F(QueryExecution, TheReadOnlyReasonUnderTheResultsShowsWholeAtTheWindowsWid
     const int oneLineHeight = line->height();
     ASSERT_EQ(line->text(), "Record 1");
 
-    EXPECT_EQ(runTyped(child, "SELECT id, s FROM own_rows"), QString());
+    EXPECT_EQ(runTyped(child, "SELECT ProductName FROM Products UNION SELECT ProductName FROM Products"), QString());
     clickResultsTab(child);
-    const QString reason = ado::notVisibleReason(QStringLiteral("own_rows"));
-    ASSERT_TRUE(line->text().endsWith(reason)) << line->text().toStdString();
+    ASSERT_TRUE(line->text().endsWith(QStringLiteral("Read-only: the rows come from a compound query (UNION), so which "
+                                                     "table, if any, each row was read from cannot be told.")))
+        << line->text().toStdString();
     screenshotIfAsked(*child, QStringLiteral("query-read-only-reason-wrapped"));
     // The text as drawn in the label's width needs no more height than the label has.
     const QRect needed = line->fontMetrics().boundingRect(QRect(0, 0, line->width(), 10000), Qt::TextWordWrap, line->text());

@@ -4,7 +4,6 @@
 // the rows of a table only the user's session sees are shown read-only, saying why.
 #include "generator/ui/query/QueryResultsModel.h"
 #include "platform/ado/ConnectionString.h"
-#include "platform/ado/ResultWritePlan.h"
 #include "platform/forms/Screenshot.h"
 #include "tests/generator/ui/query/EngineDatabases.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
@@ -81,9 +80,10 @@ TEST_F(QueryProgramSession, OnPostgresTypingInsideTheUsersTransactionNeverFailsI
     }
 }
 
-// A table the user's session alone sees (a temporary table) shows its rows read-only and says why;
-// the rows of a table every session sees stay editable.
-TEST_F(QueryProgramSession, ATemporaryTablesRowsAreReadOnlyAndTheGridSaysWhy)
+// A table the user's session alone sees (a temporary table) is asked about in that session, where
+// that changes nothing the user reads there afterwards, and written there as the database's own
+// client writes it; the rows of a table every session sees are asked about beside it.
+TEST_F(QueryProgramSession, ATemporaryTablesRowsAreWrittenInTheUsersSession)
 {
     const EngineDatabases databases(QStringLiteral("kavo_ps_"));
     for (const EngineDatabases::Engine &s : databases.engines) {
@@ -96,14 +96,15 @@ TEST_F(QueryProgramSession, ATemporaryTablesRowsAreReadOnlyAndTheGridSaysWhy)
         EXPECT_EQ(run(child, QStringLiteral("INSERT INTO own_rows VALUES (1, 'a')")), "1 record(s) affected.");
 
         EXPECT_EQ(run(child, QStringLiteral("SELECT id, s FROM own_rows")), "1|a");
-        EXPECT_FALSE(editable(child, 1));
-        EXPECT_TRUE(child->gridInfo()->text().contains(ado::notVisibleReason(QStringLiteral("own_rows"))))
+        EXPECT_TRUE(editable(child, 1));
+        EXPECT_FALSE(child->gridInfo()->text().contains(QLatin1String("Read-only")))
             << child->gridInfo()->text().toStdString();
-        // Typing into a cell changes nothing.
+        messages.clear();
         clickResultsTab(child);
-        screenshotIfAsked(*child, QStringLiteral("query-read-only-") + QLatin1String(s.name));
         typeInCell(child->resultsGrid(), 0, 1, QStringLiteral("b"));
-        EXPECT_EQ(run(child, QStringLiteral("SELECT id, s FROM own_rows")), "1|a");
+        screenshotIfAsked(*child, QStringLiteral("query-temporary-table-edited-") + QLatin1String(s.name));
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(run(child, QStringLiteral("SELECT id, s FROM own_rows")), "1|b");
 
         EXPECT_EQ(run(child, QStringLiteral("SELECT id, s FROM kept_rows")), "1|a");
         EXPECT_TRUE(editable(child, 1));
@@ -116,10 +117,11 @@ TEST_F(QueryProgramSession, ATemporaryTablesRowsAreReadOnlyAndTheGridSaysWhy)
     }
 }
 
-// A table the user made in their open transaction is seen by no other session: its rows are
-// read-only until the user commits it, and editable then. Its key is asked for every result: the
+// A table the user made in their open transaction is seen by no other session: its rows are asked
+// about and written in the user's session, inside that transaction (the driver undoes a failed
+// question alone), and once committed asked about beside it. Its key is asked for every result: the
 // same table queried again is asked about again, since another client may have changed its key.
-TEST_F(QueryProgramSession, OnPostgresATableMadeInTheOpenTransactionIsReadOnlyUntilCommitted)
+TEST_F(QueryProgramSession, OnPostgresATableMadeInTheOpenTransactionIsWrittenInItAndAskedBesideOnceCommitted)
 {
     const QString pg = postgresOdbcConnectionString();
     if (pg.isEmpty())
@@ -134,10 +136,15 @@ TEST_F(QueryProgramSession, OnPostgresATableMadeInTheOpenTransactionIsReadOnlyUn
     EXPECT_EQ(run(child, QStringLiteral("CREATE TABLE fresh (id INT PRIMARY KEY, s TEXT)")), ranWithoutRows);
     EXPECT_EQ(run(child, QStringLiteral("INSERT INTO fresh VALUES (1, 'a'), (2, 'b')")), "2 record(s) affected.");
     EXPECT_EQ(run(child, QStringLiteral("SELECT id, s FROM fresh ORDER BY id")), "1|a; 2|b");
-    EXPECT_FALSE(editable(child, 1));
-    EXPECT_TRUE(child->gridInfo()->text().contains(ado::notVisibleReason(QStringLiteral("fresh"))))
-        << child->gridInfo()->text().toStdString();
+    EXPECT_TRUE(editable(child, 1)) << child->gridInfo()->text().toStdString();
+    clickResultsTab(child);
+    messages.clear();
+    typeInCell(child->resultsGrid(), 0, 1, QStringLiteral("x"));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(run(child, QStringLiteral("SELECT id, s FROM fresh ORDER BY id")), "1|x; 2|b");
     EXPECT_EQ(run(child, QStringLiteral("COMMIT")), ranWithoutRows);
+    EXPECT_EQ(rawOdbcRows(database.connection(), QStringLiteral("SELECT s FROM fresh ORDER BY id")),
+              (QStringList{"x", "b"}));
 
     // The questions about the table in the program's session (its list of tables, asked on
     // every click into the SQL pane, names none; the plan's catalogue question names the table by
@@ -150,7 +157,7 @@ TEST_F(QueryProgramSession, OnPostgresATableMadeInTheOpenTransactionIsReadOnlyUn
         return about.size();
     };
     const qsizetype before = askedAboutFresh();
-    EXPECT_EQ(run(child, QStringLiteral("SELECT id, s FROM fresh ORDER BY id")), "1|a; 2|b");
+    EXPECT_EQ(run(child, QStringLiteral("SELECT id, s FROM fresh ORDER BY id")), "1|x; 2|b");
     EXPECT_TRUE(editable(child, 1));
     clickResultsTab(child);
     typeInCell(child->resultsGrid(), 0, 1, QStringLiteral("c"));

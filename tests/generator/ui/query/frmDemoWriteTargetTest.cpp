@@ -207,8 +207,8 @@ TEST_F(QueryWriteTarget, OnMariadbEveryRoadWritesTheShownRowOfTheShownTableOrNot
 }
 
 // PostgreSQL: a search_path that puts a keyless namesake first, a qualified name past it, and a
-// temporary namesake, shown read-only with the reason.
-TEST_F(QueryWriteTarget, OnPostgresTheSearchPathsTableIsWrittenAndATemporaryNamesakeIsReadOnly)
+// temporary namesake, written in the window's own session as psql writes it there.
+TEST_F(QueryWriteTarget, OnPostgresTheSearchPathsTableIsWrittenAndSoIsATemporaryNamesake)
 {
     const QString pg = postgresOdbcConnectionString();
     if (pg.isEmpty())
@@ -235,16 +235,16 @@ TEST_F(QueryWriteTarget, OnPostgresTheSearchPathsTableIsWrittenAndATemporaryName
          QStringLiteral("E"), {}, {{publicT, {"1|E", "2|base2"}}, {s2T, s2Rows}}, {}},
         {"a temporary namesake", {QStringLiteral("CREATE TEMP TABLE t (id INT, v TEXT)"),
                                   QStringLiteral("INSERT INTO t VALUES (1, 'tmp')")},
-         QStringLiteral("SELECT id, v FROM t"), 0, 1, QStringLiteral("E"), QStringLiteral("not found outside"),
-         {{publicT, publicRows}, {s2T, s2Rows}}, {{QStringLiteral("SELECT id, v FROM t"), {"1|tmp"}}}},
+         QStringLiteral("SELECT id, v FROM t"), 0, 1, QStringLiteral("E"), {},
+         {{publicT, publicRows}, {s2T, s2Rows}}, {{QStringLiteral("SELECT id, v FROM t"), {"1|E"}}}},
     };
     for (const EditCase &c : cases)
         check(c, database.connection(), reset, stored);
 }
 
 // SQLite on both roads: a temporary table hiding a table of the file leaves the file's table to
-// be written by its qualified name, and an attached file's table is either written or shown
-// read-only, never the file's namesake.
+// be written by its qualified name, and an attached file's table is written in the window's own
+// session, never the file's namesake.
 TEST_F(QueryWriteTarget, OnSqliteTheAttachedOrHiddenTableIsTheOneWrittenOrNothingIs)
 {
     const QString file = dir.filePath(QStringLiteral("write_target.db"));
@@ -270,8 +270,8 @@ TEST_F(QueryWriteTarget, OnSqliteTheAttachedOrHiddenTableIsTheOneWrittenOrNothin
          QStringLiteral("SELECT id, v FROM main.t ORDER BY id"), 1, 1, QStringLiteral("E"), {},
          {{mainT, {"1|main1", "2|E"}}}, {{QStringLiteral("SELECT id, v FROM temp.t ORDER BY id"), {"1|tmp1", "2|tmp2"}}}},
         {"an attached file's table", {attach}, QStringLiteral("SELECT id, v FROM aux.t ORDER BY id"), 0, 1,
-         QStringLiteral("E"), QStringLiteral("not found outside"), {{mainT, mainRows}, {auxT, auxRows}},
-         {{QStringLiteral("SELECT id, v FROM aux.t ORDER BY id"), {"1|aux1", "2|aux2"}}}},
+         QStringLiteral("E"), {}, {{mainT, mainRows}, {auxT, {"1|E", "2|aux2"}}},
+         {{QStringLiteral("SELECT id, v FROM aux.t ORDER BY id"), {"1|E", "2|aux2"}}}},
     };
     const QList<std::pair<const char *, QString>> roads{
         {"built-in", QStringLiteral("Provider=SQLite;Data Source=") + file},

@@ -46,11 +46,23 @@ protected:
     {
         if (cn.isOpen())
             cn.close();
-        if (admin.isOpen())
-            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
+        if (!admin.isOpen())
+            return;
+        for (const QString &name : others)
+            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
+    }
+    // A second database beside the test's, dropped with it.
+    QString otherDatabase(const QString &suffix)
+    {
+        const QString name = database + suffix;
+        admin.execute(QStringLiteral("CREATE DATABASE ") + name);
+        others << name;
+        return name;
     }
 
     QString database;
+    QStringList others;
     Connection admin, cn;
 };
 
@@ -243,14 +255,7 @@ TEST_F(OdbcMariadbTest, RowsReadAfterUseAreJudgedAndWrittenInTheDatabaseTheSessi
 {
     // The same table in the connection's database and in another the session switches to; only
     // the other holds a view of it, so its statements can be planned only there.
-    const QString other = database + QStringLiteral("_use");
-    admin.execute(QStringLiteral("CREATE DATABASE ") + other);
-    struct Drop
-    {
-        Connection &admin;
-        QString name;
-        ~Drop() { admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name); }
-    } drop{admin, other};
+    const QString other = otherDatabase(QStringLiteral("_use"));
     cn.execute(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(10))"));
     cn.execute(QStringLiteral("INSERT INTO t VALUES (1, 'home'), (2, 'home')"));
     Connection there;
@@ -297,22 +302,17 @@ TEST_F(OdbcMariadbTest, RowsReadAfterUseAreJudgedAndWrittenInTheDatabaseTheSessi
 TEST_F(OdbcMariadbTest, RowsOfAViewNamedAsATableOfAnotherDatabaseAreNotWrittenIntoThatTable)
 {
     // MariaDB describes the view's column v by the view's name and the database beneath it, so it
-    // looks like t.v of this database, while it shows t.w (both hold the same value, so the value
-    // read finds the row either way). Only rows read by the table's bare name in its own database
-    // are the table's.
-    const QString other = database + QStringLiteral("_view");
-    admin.execute(QStringLiteral("CREATE DATABASE ") + other);
-    struct Drop
-    {
-        Connection &admin;
-        QString name;
-        ~Drop() { admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name); }
-    } drop{admin, other};
-    cn.execute(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(10), w VARCHAR(10))"));
-    cn.execute(QStringLiteral("INSERT INTO t VALUES (1, 's', 's')"));
-    admin.execute(QStringLiteral("CREATE VIEW %1.t AS SELECT id, w AS v FROM %2.t").arg(other, database));
+    // looks like viewed.v of this database, while it shows viewed.w (both hold the same value, so
+    // the value read finds the row either way). Only rows read by the table's bare name in its own
+    // database are the table's. (A name no other test gives a table: a view of it anywhere on the
+    // server makes such a table's rows read by a qualified name read-only.)
+    const QString other = otherDatabase(QStringLiteral("_view"));
+    cn.execute(QStringLiteral("CREATE TABLE viewed (id INT PRIMARY KEY, v VARCHAR(10), w VARCHAR(10))"));
+    cn.execute(QStringLiteral("INSERT INTO viewed VALUES (1, 's', 's')"));
+    admin.execute(QStringLiteral("CREATE VIEW %1.viewed AS SELECT id, w AS v FROM %2.viewed").arg(other, database));
     const auto stored = [&] {
-        return rawOdbcRows(withDatabase(mariadbOdbcConnectionString(), database), QStringLiteral("SELECT v, w FROM t"));
+        return rawOdbcRows(withDatabase(mariadbOdbcConnectionString(), database),
+                           QStringLiteral("SELECT v, w FROM viewed"));
     };
     struct Case
     {
@@ -321,9 +321,9 @@ TEST_F(OdbcMariadbTest, RowsOfAViewNamedAsATableOfAnotherDatabaseAreNotWrittenIn
         bool written;
     };
     const Case cases[] = {
-        {"", "SELECT id, v FROM t", true},
-        {"", "SELECT id, v FROM %1.t", false},
-        {"other", "SELECT id, v FROM t", false},
+        {"", "SELECT id, v FROM viewed", true},
+        {"", "SELECT id, v FROM %1.viewed", false},
+        {"other", "SELECT id, v FROM viewed", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.use) + " " + c.query);
@@ -340,7 +340,7 @@ TEST_F(OdbcMariadbTest, RowsOfAViewNamedAsATableOfAnotherDatabaseAreNotWrittenIn
         if (c.written) {
             EXPECT_EQ(error, 0) << description.toStdString();
             EXPECT_EQ(stored(), QStringList{QStringLiteral("x|s")});
-            cn.execute(QStringLiteral("UPDATE t SET v = 's' WHERE id = 1"));
+            cn.execute(QStringLiteral("UPDATE viewed SET v = 's' WHERE id = 1"));
         } else {
             EXPECT_NE(error, 0);
             EXPECT_TRUE(description.contains(other)) << description.toStdString();

@@ -56,6 +56,8 @@ AsideSession::AsideSession(const Connection &user)
         aside.setConnectionTimeout(user.connectionTimeout());
         aside.setCommandTimeout(user.commandTimeout());
         aside.open(m_key);
+        if (auto *own = dynamic_cast<OdbcConnection *>(&aside.provider()))
+            own->setProgramsOwn();
         m_session = std::move(aside);
     } catch (const ComError &) {
         // None could be opened (the server's limit on sessions): the plan is asked otherwise.

@@ -2,6 +2,7 @@
 // allows.
 #include "platform/ado/MariadbPlanDialogue.h"
 
+#include "platform/ado/OdbcConnection.h"
 #include "platform/ado/ValueStore.h"
 #include "platform/ado/WriteTarget.h"
 #include "platform/com/ComError.h"
@@ -169,6 +170,9 @@ QList<QStringList> askWithIdentity(ProviderConnection &session, const ColumnInfo
         QString sql = identityRows(innodb, listed || !innodb, parameters, column);
         if (whole)
             sql += tableRows(parameters, column, viewsElsewhere);
+        // Asked at every record set opened for writing: kept prepared in a session of the program's own.
+        if (auto *odbc = dynamic_cast<OdbcConnection *>(&session))
+            return odbc->askKept(sql, parameters);
         return askTexts(session, sql, parameters, StatementsEnum::adStatementsOne);
     };
     refused = false;

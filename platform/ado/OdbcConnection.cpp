@@ -243,6 +243,7 @@ std::optional<TransactionState> OdbcConnection::postgresStateSeenAside()
 
 OdbcConnection::~OdbcConnection()
 {
+    m_kept.clear();
     if (m_transaction == Transaction::Own)
         SQLEndTran(SQL_HANDLE_DBC, m_session->connection().get(), SQL_ROLLBACK);
     if (m_session.use_count() == 1)

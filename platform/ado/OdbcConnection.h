@@ -9,6 +9,7 @@
 #include "platform/ado/StatementWords.h"
 #include "platform/ado/TransactionWords.h"
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <optional>
@@ -106,6 +107,13 @@ public:
     // before each statement), so a question that fails there leaves the transaction as it was.
     bool undoesFailedStatementAlone() const { return m_driverSavepoints; }
     bool asksDatabaseForTransaction() const override;
+    // A session of the program's own (AsideSession), which runs none of the user's statements.
+    void setProgramsOwn() { m_programsOwn = true; }
+    // A question asked over and over, each row's values as text (NULL as an empty text). In a
+    // session of the program's own it is prepared on the server once and run again with other
+    // parameters, which spares the server reading it anew each time; elsewhere it is run as any
+    // statement (OdbcPreparedQuestion.cpp).
+    QList<QStringList> askKept(const QString &sql, const QList<Parameter> &parameters);
 
 protected:
     // The database's answer for PostgreSQL, MariaDB and SQLite (a transaction begun by a statement
@@ -180,6 +188,9 @@ private:
     void knowTransactionState(TransactionState state);
 
     std::shared_ptr<OdbcSession> m_session;
+    // The questions askKept prepared, by their text; freed before the session is closed.
+    std::map<QString, OdbcHandle> m_kept;
+    bool m_programsOwn = false;
     // The string the session was connected with, for the question session.
     QString m_driverText;
     QString m_sqliteFile;

@@ -387,3 +387,40 @@ TEST_F(OdbcMariadbTest, TheProgramsOwnSessionAsksAboutNamesWithQuotesAndBackslas
         aside.discard();
     }
 }
+
+TEST_F(OdbcMariadbTest, EachRecordSetOpenedForWritingIsAnsweredForTheTableAsItIsThen)
+{
+    // The program's own session keeps its catalogue question prepared from one record set to the
+    // next: each record set is still answered for the table as it is when its rows are read.
+    cn.execute(QStringLiteral("CREATE TABLE kept (id INT PRIMARY KEY, v VARCHAR(10))"));
+    cn.execute(QStringLiteral("INSERT INTO kept VALUES (1, 'a')"));
+    const auto edit = [&](const char *column, const char *value) {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT * FROM kept"), cn, adOpenStatic, adLockOptimistic);
+        QString words;
+        const long error = errorNumber(
+            [&] {
+                rs.setField(column, Variant(value));
+                rs.update();
+            },
+            &words);
+        return QStringLiteral("%1 %2").arg(error).arg(words);
+    };
+    const auto stored = [&] {
+        return rawOdbcRows(withDatabase(mariadbOdbcConnectionString(), database),
+                           QStringLiteral("SELECT id, v, g FROM kept"));
+    };
+    EXPECT_EQ(edit("v", "b"), QStringLiteral("0 "));
+    cn.execute(QStringLiteral("ALTER TABLE kept ADD COLUMN g VARCHAR(20) AS (CONCAT(v, '!')) VIRTUAL"));
+    const QString computed = edit("g", "x");
+    EXPECT_TRUE(computed.contains(QLatin1String("computes the values of g"))) << computed.toStdString();
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("1|b|b!")});
+    cn.execute(QStringLiteral("ALTER TABLE kept DROP COLUMN g, ADD COLUMN g VARCHAR(20)"));
+    EXPECT_EQ(edit("g", "y"), QStringLiteral("0 "));
+    // Made again with another key, the table's rows are found by the key it has now.
+    cn.execute(QStringLiteral("DROP TABLE kept"));
+    cn.execute(QStringLiteral("CREATE TABLE kept (id INT, v VARCHAR(10) PRIMARY KEY, g VARCHAR(20))"));
+    cn.execute(QStringLiteral("INSERT INTO kept VALUES (1, 'k', 'y'), (1, 'l', 'y')"));
+    EXPECT_EQ(edit("g", "z"), QStringLiteral("0 "));
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("1|k|z"), QStringLiteral("1|l|y")}));
+}

@@ -17,7 +17,9 @@ QList<QStringList> OdbcConnection::askKept(const QString &sql, const QList<Param
     auto kept = m_kept.find(sql);
     if (kept == m_kept.end()) {
         OdbcHandle prepared = m_session->newStatement();
-        prepared.check(SQLPrepareW(prepared.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS));
+        // Under the session's time limit, as every statement it runs.
+        prepared.check(m_session->execute(
+            prepared, [&] { return SQLPrepareW(prepared.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS); }));
         kept = m_kept.emplace(sql, std::move(prepared)).first;
     }
     const OdbcHandle &statement = kept->second;
@@ -26,7 +28,7 @@ QList<QStringList> OdbcConnection::askKept(const QString &sql, const QList<Param
         SQLFreeStmt(statement.get(), SQL_RESET_PARAMS);
         OdbcParameters bound;
         bound.bind(statement, parameters, m_session->writesNarrowOutputs());
-        statement.check(SQLExecute(statement.get()));
+        statement.check(m_session->execute(statement, [&] { return SQLExecute(statement.get()); }));
         SQLSMALLINT columns = 0;
         statement.check(SQLNumResultCols(statement.get(), &columns));
         OdbcTextReader reader(odbcTextForm(*m_session));

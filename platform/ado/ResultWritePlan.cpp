@@ -213,6 +213,18 @@ bool textTellsReading(const QString &statement, const SqlReader &reader, const T
            && facts.mariadb->viewElsewhere.isEmpty() && readsTableAlone(statement, reader, table);
 }
 
+// The table's primary key as the session's driver lists it, taken as the key that finds a row;
+// false where it cannot be read.
+bool takeKey(ProviderConnection &provider, const ColumnInfo &place, TableFacts &facts)
+{
+    const std::optional<QStringList> key = provider.primaryKey(place.baseSchemaName, place.baseTableName);
+    if (!key)
+        return false;
+    facts.key = *key;
+    facts.rowKey = *key;
+    return true;
+}
+
 // SQLite: every fact in one question, but the key, which the session's provider tells (SQLite's
 // own provider none: the result's description marks it); nullopt where the question cannot be
 // asked so (the table's file is not named as the session names it).
@@ -231,11 +243,8 @@ std::optional<TableFacts> askSqlite(ProviderConnection &provider, const ColumnIn
     facts.view = table->view;
     if (!facts.visible || facts.view)
         return facts;
-    const std::optional<QStringList> key = provider.primaryKey(place.baseSchemaName, place.baseTableName);
-    if (!key)
+    if (!takeKey(provider, place, facts))
         return std::nullopt;
-    facts.key = *key;
-    facts.rowKey = *key;
     facts.identity = table->identity;
     for (const auto &[name, computed] : table->columns)
         facts.columns.insert(name.toUpper(), computed);
@@ -282,14 +291,11 @@ std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place, b
         }
         if (!facts.visible || facts.view)
             return facts;
-        const std::optional<QStringList> key = provider.primaryKey(place.baseSchemaName, place.baseTableName);
-        if (!key)
+        if (!takeKey(provider, place, facts))
             return std::nullopt;
-        facts.key = *key;
         facts.identity = tableIdentity(provider, place);
         facts.columns = tableColumns(provider, place);
         facts.othersMayChange = othersMayChange(provider, place);
-        facts.rowKey = facts.key;
     } catch (const ComError &) {
         return std::nullopt;
     }
